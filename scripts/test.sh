@@ -42,5 +42,11 @@ status=0
 echo "== 64-bit test build"
 ctest --test-dir "$build64" --output-on-failure -j2 "$@" || status=1
 echo "== 32-bit build (the deliverable)"
-ctest --test-dir "$build" --output-on-failure -j2 "$@" || status=1
+retry=()
+if [ "${SETUP_TEST_QEMU:-}" = 1 ]; then
+  # qemu-i386 now and then crashes a 32-bit Wine process for reasons of its own (a segfault or
+  # "stack smashing detected" inside the emulator); a test executable that fails is run once more.
+  retry=(--repeat until-pass:2)
+fi
+ctest --test-dir "$build" --output-on-failure -j2 "${retry[@]}" "$@" || status=1
 exit $status

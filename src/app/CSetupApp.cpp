@@ -1,17 +1,24 @@
 #include "app/CSetupApp.h"
 
 #include "app/SingleInstance.h"
+#include "lang/CLangUtilities.h"
 #include "log/CLog.h"
 #include "log/Format.h"
+#include "sequencer/CStateHandler.h"
+#include "sequencer/SequencerDecisions.h"
 
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
+
+#include <string>
 
 namespace {
 
 const wchar_t* const kFunction = L"CSetupApp::InitInstance";
 
-void logArguments()
+// Logs the arguments and returns the first one after the program path ("" when there is none).
+std::wstring logArguments()
 {
     int count = 0;
     LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -19,7 +26,48 @@ void logArguments()
     for (int i = 0; i < count; ++i) {
         SETUP_LOG(kFunction, Format(L"__targs[%d]: %s", i, args[i]));
     }
+    std::wstring first = (args != nullptr && count > 1) ? args[1] : L"";
     LocalFree(args);
+    return first;
+}
+
+// The language of this run: the CD browser's switch, else the stored one, else the system's.
+void chooseLanguage(const std::wstring& firstArgument)
+{
+    CLangUtilities& lang = CLangUtilities::getInstance();
+    const std::optional<int> fromSwitch = sequencer::languageFromArgument(firstArgument);
+    if (fromSwitch && *fromSwitch != -1) {
+        lang.setCurrentLanguage(static_cast<unsigned>(*fromSwitch), 1);
+        lang.setLangRetrievedFromCDBrowser(true);
+        SETUP_LOG(kFunction,
+                  L"Setting current language to language code retrieved from CD browser: " + firstArgument);
+        return;
+    }
+    const unsigned short stored = lang.getCurrentLanguageId();
+    if (stored != 0xFFFF) {
+        SETUP_LOG(kFunction,
+                  Format(L"Setting current language to value of registry key CurrentLanguage (lang=%i)", stored));
+        lang.setCurrentLanguage(stored, 1);
+    } else {
+        SETUP_LOG(kFunction, L"Setting current langauge to the OS' language.");
+        lang.setCurrentLanguage();
+    }
+}
+
+void applyReadingDirection()
+{
+    CLangUtilities& lang = CLangUtilities::getInstance();
+    SETUP_LOG(kFunction, Format(L"BiDi state: %d", static_cast<int>(lang.getBidiState())));
+    if (!SetProcessDefaultLayout(lang.isRTL() ? LAYOUT_RTL : 0)) {
+        SETUP_LOG(kFunction, Format(L"SetProcessDefaultLayout() returned error code %d",
+                                    static_cast<int>(GetLastError())));
+    }
+}
+
+void initCommonControls()
+{
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
 }
 
 }  // namespace
@@ -30,6 +78,13 @@ bool CSetupApp::InitInstance()
         SETUP_LOG(kFunction, L"One instance is already running. Exit.");
         return false;
     }
-    logArguments();
+    const std::wstring firstArgument = logArguments();
+    chooseLanguage(firstArgument);
+    applyReadingDirection();
+    initCommonControls();
+    {
+        CStateHandler stateHandler;
+        stateHandler.Run();
+    }
     return true;
 }
