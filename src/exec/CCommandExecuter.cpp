@@ -6,11 +6,12 @@
 #include "registry/CRegistryUtils.h"
 #include "log/Format.h"
 #include "sys/ScopedHandle.h"
+#include "sys/TextCase.h"
 
 #include <vector>
 
 using ExecText::boolText;
-using ExecText::upper;
+using textcase::upper;
 
 CCommandExecuter::CCommandExecuter()
     : registry_(&CRegistryUtils::getInstance()), overInstallationQuestion_(AskOverInstallationQuestion)

@@ -7,10 +7,11 @@
 #include "log/CLog.h"
 #include "log/Format.h"
 #include "registry/CRegistryUtils.h"
+#include "sys/TextCase.h"
 
 #include <msi.h>
 
-using ExecText::upper;
+using textcase::upper;
 
 namespace {
 

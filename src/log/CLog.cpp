@@ -2,8 +2,8 @@
 
 #include "log/Format.h"
 #include "setupfile/CFileParser.h"
+#include "sys/TextCase.h"
 
-#include <cwctype>
 #include <memory>
 
 CLog* CLog::instance_ = nullptr;
@@ -15,14 +15,6 @@ std::unique_ptr<CLog>& holder()
 {
     static std::unique_ptr<CLog> log;
     return log;
-}
-
-bool isTrue(std::wstring value)
-{
-    for (auto& c : value) {
-        c = static_cast<wchar_t>(std::towupper(c));
-    }
-    return value == L"TRUE";
 }
 
 LogSettings readSettings()
@@ -59,10 +51,10 @@ CLog::CLog(const LogSettings& settings)
 
 void CLog::configure(const LogSettings& settings)
 {
-    if (!isTrue(settings.enabled)) {
+    if (!textcase::isTrue(settings.enabled)) {
         return;
     }
-    const bool append = isTrue(settings.append);
+    const bool append = textcase::isTrue(settings.append);
     const std::string name = Narrow(settings.fileName, entryCodePage());
     if (!name.empty()) {
         logFile_ = std::fopen(name.c_str(), append ? "a" : "w");

@@ -2,11 +2,11 @@
 
 #include "log/CLog.h"
 #include "log/Format.h"
+#include "sys/TextCase.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
-#include <cwctype>
 
 namespace {
 
@@ -21,14 +21,6 @@ std::unique_ptr<CFileParser>& holder()
 {
     static ParserHolder holder;
     return holder.parser;
-}
-
-std::wstring upper(std::wstring text)
-{
-    for (auto& c : text) {
-        c = static_cast<wchar_t>(std::towupper(c));
-    }
-    return text;
 }
 
 }  // namespace
@@ -114,7 +106,7 @@ void CFileParser::ParseEventSection(const std::wstring& section, EventMap& targe
         }
         const std::wstring key = CIniReader::getKey(fullKey, L'_');
         const std::wstring value = CIniReader::getValue(line);
-        const std::wstring upperKey = upper(key);
+        const std::wstring upperKey = textcase::upper(key);
         if (upperKey == L"NAME" || upperKey == L"DEPENDENCY") {
             ++counter;
             target[counter] = KeyValueMap();

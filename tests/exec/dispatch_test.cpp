@@ -2,7 +2,7 @@
 #include "ExecItems.h"
 #include "ExecTestLog.h"
 #include "exec/CCommandExecuter.h"
-#include "exec/ExecText.h"
+#include "sys/TextCase.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ DWORD runItem(const std::wstring& exe, const std::wstring& wait, const std::wstr
 
 std::wstring upper(const std::wstring& text)
 {
-    return ExecText::upper(text);
+    return textcase::upper(text);
 }
 
 }  // namespace
