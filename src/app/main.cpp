@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <exception>
+#include <new>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
@@ -20,3 +22,46 @@ void __verbose_terminate_handler()
     std::abort();
 }
 }  // namespace __gnu_cxx
+
+// The library's own error reports build their messages in reference-counted strings and pull in
+// a second string implementation (~50 KB). Setup throws the same errors as plain exceptions with a
+// fixed text: every handler catches them through std::exception or "...", never by their types.
+namespace {
+
+class LibraryError : public std::exception {
+public:
+    explicit LibraryError(const char* what) : what_(what) {}
+    const char* what() const noexcept override { return what_; }
+
+private:
+    const char* what_;
+};
+
+}  // namespace
+
+namespace std {
+void __throw_bad_alloc()
+{
+    throw std::bad_alloc();
+}
+void __throw_bad_array_new_length()
+{
+    throw std::bad_array_new_length();
+}
+void __throw_length_error(const char* what)
+{
+    throw LibraryError(what);
+}
+void __throw_logic_error(const char* what)
+{
+    throw LibraryError(what);
+}
+void __throw_out_of_range_fmt(const char* what, ...)
+{
+    throw LibraryError(what);
+}
+void __throw_system_error(int)
+{
+    throw LibraryError("system error");
+}
+}  // namespace std

@@ -1,5 +1,7 @@
 #include "exec/CVersion.h"
 
+#include "log/Format.h"
+
 #include <cwchar>
 
 namespace {
@@ -65,7 +67,7 @@ std::wstring CVersion::toString() const
         if (i > 0) {
             text += L'.';
         }
-        text += std::to_wstring(components[i]);
+        text += Format(L"%d", components[i]);
     }
     return text;
 }

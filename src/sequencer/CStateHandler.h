@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,16 @@ public:
     bool setRepairPreReq(const std::wstring& appName);
     bool setBRRepairPreReq(const std::wstring& appName);
     bool setStartupPreReq(const std::wstring& appName);
+    bool checkUserAuthorities();
+    // True when every entry of [Dependencies] is present.
+    bool evaluateDependencies();
+    // True when the drive has room for "total_size" bytes, or when no size is given.
+    bool CheckDiscSpace();
+
+    // Shows one refusal box: text, caption, type -> the button pressed. MessageBoxW (without
+    // owner window) unless replaced, so that tests can watch every refusal.
+    using MessageBoxFunction = std::function<int(const std::wstring& text, const std::wstring& caption, UINT type)>;
+    void setMessageBoxFunction(MessageBoxFunction function) { messageBox_ = std::move(function); }
 
     // The item section selected by SwitchState (for inspection).
     const EventMap& events() const { return eventsMap; }
@@ -57,6 +68,9 @@ private:
         bool isSkipped = false;
         bool isLastItem = false;
         std::wstring runValue;
+        // A roll-back began before the last install item: the loop takes one more turn even
+        // when the [UnInstall] section is empty, so that the roll-back is finished.
+        bool rollBackTurnDue = false;
     };
 
     // Run, first half: false when the run ends here.
@@ -89,6 +103,16 @@ private:
     void finishedDefault(const std::wstring& strReboot, bool bFinished);
     [[noreturn]] static void endProcess(int exitCode);
 
+    // Prerequisite helpers.
+    void showRefusal(unsigned textId, UINT type);
+    // The helpers log under the name of the operation that calls them (fn).
+    bool windowsVersionAccepted(const wchar_t* fn);
+    bool disconnectDeviceConfirmed(const wchar_t* fn);
+    bool checkInstalledVersion(const wchar_t* fn, bool& overlodeMode);
+    void storeUserDirectory(const wchar_t* fn);
+    void showSequenceDialog(unsigned textId, int state, const std::wstring& appName);
+    bool dependencyPresent(const std::wstring& path, const std::wstring& binary, const std::wstring& upgrade);
+
     CFileParser* fileParser;
     CRegistryUtils* registryUtils;
     std::unique_ptr<CWinUtils> winUtils;
@@ -102,4 +126,5 @@ private:
     int compNOKCnt;
     int compNECnt;
     RunState run_;
+    MessageBoxFunction messageBox_;
 };

@@ -40,6 +40,10 @@ void CStateHandler::finishedInstall(const std::wstring& strReboot, bool bFinishe
     closeSequenceDialog();
     if (registryUtils->GetPendingRebootValue() == STATE_PENDING_REBOOT) {
         SETUP_LOG(kFinished, L"STATE_PENDING_REBOOT");
+        // The sequence is over: the run after the restart must only finish it ("/fInst"). Keeping
+        // the language removes the application key with "State", after which no finish flag can
+        // be chosen any more, and the next start would run every item again from the first.
+        setFinishFlag();
         keepLanguage();
         PerformRebootIfSet(L"True", bFinished);
         registryUtils->SetPendingRebootValue(STATE_PENDING_REBOOT);

@@ -14,6 +14,7 @@
 
 #include <cwctype>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -150,7 +151,7 @@ void CStateHandler::SwitchState()
 void CStateHandler::runItems()
 {
     if (!eventsMap.empty()) {
-        while (runOneItem() && mapIter != eventsMap.end()) {
+        while (runOneItem() && (mapIter != eventsMap.end() || std::exchange(run_.rollBackTurnDue, false))) {
         }
     }
     SETUP_LOG(kRun, L"<== Run()");
@@ -181,6 +182,7 @@ bool CStateHandler::runOneItem()
     SETUP_LOG(kRun, L"");
     SETUP_LOG(kRun, L">>> Start of subitem >>>");
     ++compCnt;
+    run_.rollBackTurnDue = false;
     if (registryUtils->GetRunValue(run_.runValue) && run_.runValue.find(L"/restart_rejected") != std::wstring::npos) {
         SETUP_LOG(kRun, L"RunValue contains /restart_rejected flag, i.e. do not continue with the current sequence.");
         return false;
@@ -331,6 +333,8 @@ void CStateHandler::startRollBack()
     SETUP_LOG(kValidate, Format(L"eventsMap.size=%d", static_cast<int>(eventsMap.size())));
     if (run_.isLastItem) {
         SETUP_LOG(kValidate, L"mapIter == eventsMap.end()");
+    } else {
+        run_.rollBackTurnDue = true;
     }
     // The old position belongs to the replaced map: start the new one at its first item.
     mapIter = eventsMap.begin();

@@ -1,41 +1,227 @@
 #include "sequencer/CStateHandler.h"
 
+#include "exec/CVersion.h"
+#include "lang/CLangUtilities.h"
 #include "log/CLog.h"
+#include "log/Format.h"
+#include "registry/CRegistryUtils.h"
+#include "registry/RegistryPaths.h"
+#include "sequencer/PrereqDecisions.h"
+#include "setupfile/CFileParser.h"
+#include "sys/CWinUtils.h"
+#include "ui/CDlgManager.h"
 
-// The mode prerequisites (rights, Windows version, dependencies, disc space, the state values of
-// each mode) are not in place yet: every mode refuses to start, so nothing is run half-prepared.
 namespace {
 
-bool notYetAvailable(const wchar_t* fn)
-{
-    SETUP_LOG(fn, L"ERROR: mode prerequisites are not available in this build.");
-    return false;
-}
+// String identifiers of the resource library.
+enum TextId : unsigned {
+    kNotAdmin = 138,
+    kInstalling = 146,
+    kRepairing = 147,
+    kUninstalling = 148,
+    kWindowsNotSupported = 160,
+    kNewerInstalled = 161,
+};
 
 }  // namespace
 
-bool CStateHandler::setInstallPreReq(const std::wstring& /*appName*/, bool& overlodeMode)
+void CStateHandler::showRefusal(unsigned textId, UINT type)
 {
+    const std::wstring text = CLangUtilities::getInstance().LoadStr(textId);
+    const std::wstring caption = fileParser->GetSetting(L"app_name");
+    if (messageBox_) {
+        messageBox_(text, caption, type);
+    } else {
+        MessageBoxW(nullptr, text.c_str(), caption.c_str(), type);
+    }
+}
+
+bool CStateHandler::checkUserAuthorities()
+{
+    const wchar_t* const fn = L"CStateHandler::checkUserAuthorities";
+    if (winUtils->IsAdmin()) {
+        SETUP_LOG(fn, L"User has Admin authorities. Continue...");
+        return true;
+    }
+    SETUP_LOG(fn, L"ERROR: Not an Admin user! Exiting...");
+    showRefusal(kNotAdmin, sequencer::refusalBoxType(CLangUtilities::getInstance().getBidiState()));
+    return false;
+}
+
+// Logs the Windows version; refuses versions the suite does not run on.
+bool CStateHandler::windowsVersionAccepted(const wchar_t* fn)
+{
+    SETUP_LOG(fn, L"Windows version: " + winUtils->GetWindowsVersionString());
+    if (winUtils->IsWindowsVersionSupported()) {
+        return true;
+    }
+    SETUP_LOG(fn, L"ERROR: Not correct Windows version! Exiting...");
+    showRefusal(kWindowsNotSupported, sequencer::refusalBoxType(CLangUtilities::getInstance().getBidiState()));
+    return false;
+}
+
+bool CStateHandler::disconnectDeviceConfirmed(const wchar_t* fn)
+{
+    if (CDlgManager::getInstance().showDisconnectDeviceDialog()) {
+        return true;
+    }
+    SETUP_LOG(fn, L"OK not selected in disconnect device dlg");
+    return false;
+}
+
+void CStateHandler::storeUserDirectory(const wchar_t* fn)
+{
+    SETUP_LOG(fn, L"Setting current user directory...");
+    registryUtils->SetCurrDirValue(winUtils->GetCurrentUserDir());
+}
+
+void CStateHandler::showSequenceDialog(unsigned textId, int state, const std::wstring& appName)
+{
+    if (!sequencer::showsSequenceDialog(fileParser->GetSetting(L"verbose"), appName)) {
+        return;
+    }
+    CProgressDialog* dialog = CDlgManager::getInstance().getProgressDialog();
+    if (!dialog) {
+        return;
+    }
+    const std::wstring text = CLangUtilities::getInstance().LoadStr(textId);
+    dialog->ShowDialog(appName, Format(text.c_str(), appName.c_str()), state, 0, 0);
+}
+
+bool CStateHandler::setStartupPreReq(const std::wstring& appName)
+{
+    const wchar_t* const fn = L"CStateHandler::setStartupPreReq";
+    if (!checkUserAuthorities()) {
+        return false;
+    }
+    SETUP_LOG(fn, L"We came from a reboot, clearing pending reboot flag");
+    registryUtils->SetPendingRebootValue(STATE_NO_PENDING_REBOOT);
+    SETUP_LOG(fn, L"Fetching current directory from registry.");
+    winUtils->SetCurrentDir(registryUtils->GetCurrDirValue());
+    CLangUtilities& lang = CLangUtilities::getInstance();
+    const unsigned short languageId = lang.getCurrentLanguageId();
+    if (languageId != 0xFFFF) {
+        SETUP_LOG(fn, Format(L"Setting current language to value of registry key CurrentLanguage (lang=%i)",
+                             static_cast<int>(languageId)));
+        lang.setCurrentLanguage(languageId, 1);
+    }
+    const int dlgState = registryUtils->getProgressDlgState();
+    if (const unsigned textId = sequencer::resumedDialogText(dlgState)) {
+        showSequenceDialog(textId, dlgState, appName);
+    }
+    return true;
+}
+
+bool CStateHandler::setUninstallPreReq(const std::wstring& appName)
+{
+    const wchar_t* const fn = L"CStateHandler::setUninstallPreReq";
+    if (!checkUserAuthorities()) {
+        return false;
+    }
+    SETUP_LOG(fn, L"Uninstall argument has been passed, setting STATE_UNINSTALL");
+    registryUtils->SetStateValue(STATE_UNINSTALL);
+    storeUserDirectory(fn);
+    if (!CDlgManager::getInstance().showUnInstallationDialog() || !disconnectDeviceConfirmed(fn)) {
+        return false;
+    }
+    showSequenceDialog(kUninstalling, STATE_UNINSTALL, appName);
+    return true;
+}
+
+bool CStateHandler::setRepairPreReq(const std::wstring& appName)
+{
+    const wchar_t* const fn = L"CStateHandler::setRepairPreReq";
+    if (!checkUserAuthorities()) {
+        return false;
+    }
+    SETUP_LOG(fn, L"Repair argument has been passed, setting STATE_REPAIR");
+    registryUtils->SetStateValue(STATE_REPAIR);
+    storeUserDirectory(fn);
+    if (!windowsVersionAccepted(fn) || !disconnectDeviceConfirmed(fn)) {
+        return false;
+    }
+    showSequenceDialog(kRepairing, STATE_REPAIR, appName);
+    return true;
+}
+
+bool CStateHandler::setBRRepairPreReq(const std::wstring& appName)
+{
+    const wchar_t* const fn = L"CStateHandler::setBRRepairPreReq";
+    if (!checkUserAuthorities()) {
+        return false;
+    }
+    SETUP_LOG(fn, L"Repair argument (for B&R) has been passed, setting STATE_REPAIR");
+    registryUtils->SetStateValue(STATE_REPAIR);
+    storeUserDirectory(fn);
+    if (!windowsVersionAccepted(fn)) {
+        return false;
+    }
+    if (!CDlgManager::getInstance().showBRRepairDialog()) {
+        SETUP_LOG(fn, L"Repair of B&R was cancelled.");
+        return false;
+    }
+    if (!disconnectDeviceConfirmed(fn)) {
+        return false;
+    }
+    showSequenceDialog(kRepairing, STATE_REPAIR, appName);
+    return true;
+}
+
+// Compares "app_version" with the installed suite: false (after the refusal) when the installed
+// one is newer; sets overlodeMode when both are the same.
+bool CStateHandler::checkInstalledVersion(const wchar_t* fn, bool& overlodeMode)
+{
+    const CVersion current(fileParser->GetSetting(L"app_version"));
+    const CVersion installed(registryUtils->GetDisplayVersionValue(RegistryPaths::kSuiteGuid));
+    switch (sequencer::compareSuiteVersions(current, installed)) {
+    case sequencer::VersionOutcome::Older:
+        SETUP_LOG(fn, L"ERROR: Trying to install an older version: " + current.toString() + L" on top of version " +
+                          installed.toString());
+        showRefusal(kNewerInstalled, sequencer::kOlderVersionBoxType);
+        return false;
+    case sequencer::VersionOutcome::Equal:
+        SETUP_LOG(fn, L"(currVer==oldVer) ==> overloadMode=true (i.e. go to maint. mode (repair)");
+        overlodeMode = true;
+        return true;
+    case sequencer::VersionOutcome::Newer:
+        SETUP_LOG(fn, L"Current version: " + current.toString() + L" Old version: " + installed.toString());
+        return true;
+    }
+    return true;
+}
+
+bool CStateHandler::setInstallPreReq(const std::wstring& appName, bool& overlodeMode)
+{
+    const wchar_t* const fn = L"CStateHandler::setInstallPreReq";
     overlodeMode = false;
-    return notYetAvailable(L"CStateHandler::setInstallPreReq");
-}
-
-bool CStateHandler::setUninstallPreReq(const std::wstring& /*appName*/)
-{
-    return notYetAvailable(L"CStateHandler::setUninstallPreReq");
-}
-
-bool CStateHandler::setRepairPreReq(const std::wstring& /*appName*/)
-{
-    return notYetAvailable(L"CStateHandler::setRepairPreReq");
-}
-
-bool CStateHandler::setBRRepairPreReq(const std::wstring& /*appName*/)
-{
-    return notYetAvailable(L"CStateHandler::setBRRepairPreReq");
-}
-
-bool CStateHandler::setStartupPreReq(const std::wstring& /*appName*/)
-{
-    return notYetAvailable(L"CStateHandler::setStartupPreReq");
+    if (!checkUserAuthorities()) {
+        return false;
+    }
+    SETUP_LOG(fn, L"No argument passed, assuming STATE_INSTALL (preceeded by a STATE_CHECK)");
+    registryUtils->SetStateValue(STATE_CHECK);
+    if (!evaluateDependencies()) {
+        SETUP_LOG(fn, L"evaluateDependencies returned false, i.e. som e specified dependencies are missing.");
+        return false;
+    }
+    SETUP_LOG(fn, L"Changing to STATE_INSTALL");
+    registryUtils->SetStateValue(STATE_INSTALL);
+    if (!windowsVersionAccepted(fn)) {
+        return false;
+    }
+    const std::wstring directory = winUtils->GetApplicationDestinationDir();
+    registryUtils->SetCurrDirValue(directory);
+    SETUP_LOG(fn, L"Setting current directory to " + directory);
+    winUtils->SetCurrentDir(directory);
+    if (!checkInstalledVersion(fn, overlodeMode)) {
+        return false;
+    }
+    if (!CheckDiscSpace()) {
+        CDlgManager::getInstance().showNotEnoughDiscSpaceDialog(L"");
+        return false;
+    }
+    if (!overlodeMode && !disconnectDeviceConfirmed(fn)) {
+        return false;
+    }
+    showSequenceDialog(kInstalling, STATE_INSTALL, appName);
+    return true;
 }

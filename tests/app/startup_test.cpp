@@ -17,14 +17,15 @@ TEST(Startup, LogsItsArgumentsAndEndsWithExitCodeZero)
 {
     SetupRunner setup;
     setup.writeIni(L"app_name=Demo Suite");
-    ASSERT_EQ(0u, setup.run(L"/uninstall \"two words\""));
+    // "/fRep" ends the run right after the argument scan: no question, nothing installed.
+    ASSERT_EQ(0u, setup.run(L"/fRep \"two words\""));
 
     const auto messages = setup.logMessages();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(L"Singleton Class Created, Logging enabled", messages.front());
     EXPECT_TRUE(contains(messages, L"Nr of args:  3"));
     EXPECT_TRUE(contains(messages, L"__targs[0]: " + setup.setupPath()));
-    EXPECT_TRUE(contains(messages, L"__targs[1]: /uninstall"));
+    EXPECT_TRUE(contains(messages, L"__targs[1]: /fRep"));
     EXPECT_TRUE(contains(messages, L"__targs[2]: two words"));
     EXPECT_EQ(L"Destroying Singleton Class. Trying to close Logfile", messages.back());
 
@@ -57,7 +58,7 @@ TEST(Startup, NoLogUnlessTheSetupFileAsksForIt)
     SetupRunner setup;
     testfiles::writeText(setup.folder() + L"Setup.ini", L"[Settings]\r\nlog_enabled=FALSE\r\nlog_filename=" +
                                                             setup.logPath() + L"\r\n");
-    EXPECT_EQ(0u, setup.run(L""));
+    EXPECT_EQ(0u, setup.run(L"/fRep"));
     EXPECT_FALSE(testfiles::exists(setup.logPath()));
 }
 

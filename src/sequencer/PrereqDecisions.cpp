@@ -1,0 +1,61 @@
+#include "sequencer/PrereqDecisions.h"
+
+#include "log/Format.h"
+#include "sequencer/SequencerStates.h"
+
+#include <cwchar>
+#include <cwctype>
+
+namespace sequencer {
+
+VersionOutcome compareSuiteVersions(const CVersion& current, const CVersion& installed)
+{
+    if (CVersion::isGreater(installed, current)) {
+        return VersionOutcome::Older;
+    }
+    return CVersion::isEqual(current, installed) ? VersionOutcome::Equal : VersionOutcome::Newer;
+}
+
+std::optional<std::wstring> dependencyFile(const std::wstring& path, const std::wstring& binary)
+{
+    if (binary.empty()) {
+        return std::nullopt;
+    }
+    return path.empty() ? binary : path + L"\\" + binary;
+}
+
+UINT refusalBoxType(DWORD bidiState)
+{
+    return kOlderVersionBoxType | bidiState;
+}
+
+bool showsSequenceDialog(const std::wstring& verbose, const std::wstring& appName)
+{
+    std::wstring upper = verbose;
+    for (auto& c : upper) {
+        c = static_cast<wchar_t>(std::towupper(c));
+    }
+    return upper == L"TRUE" && !appName.empty();
+}
+
+unsigned resumedDialogText(int progressDlgState)
+{
+    switch (progressDlgState) {
+    case STATE_INSTALL: return 146;
+    case STATE_UNINSTALL: return 148;
+    case STATE_REPAIR: return 147;
+    default: return 0;
+    }
+}
+
+std::string discRoot(const std::wstring& installDisc)
+{
+    return installDisc.empty() ? std::string("C:\\") : Narrow(installDisc, CP_ACP);
+}
+
+int64_t installationSize(const std::wstring& totalSize)
+{
+    return static_cast<int64_t>(std::wcstoll(totalSize.c_str(), nullptr, 10));
+}
+
+}  // namespace sequencer

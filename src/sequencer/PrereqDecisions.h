@@ -1,0 +1,43 @@
+#pragma once
+#include "exec/CVersion.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace sequencer {
+
+// How the suite version of this setup relates to the one already installed.
+enum class VersionOutcome {
+    Older,  // the installed suite is newer: refused
+    Equal,  // the same suite is installed: overload mode (its own package repairs it)
+    Newer,  // an ordinary install or upgrade
+};
+VersionOutcome compareSuiteVersions(const CVersion& current, const CVersion& installed);
+
+// The file whose presence decides a dependency that has no upgrade code: the binary alone, or
+// path + "\" + binary; nothing when the entry names no binary (such an entry is always missing).
+std::optional<std::wstring> dependencyFile(const std::wstring& path, const std::wstring& binary);
+
+// The type of a refusal message box: OK, stop icon, foreground, topmost, and the reading
+// direction of the language (0 or MB_RIGHT | MB_RTLREADING).
+UINT refusalBoxType(DWORD bidiState);
+// The refusal of an older version ignores the reading direction.
+constexpr UINT kOlderVersionBoxType = MB_OK | MB_ICONHAND | MB_SETFOREGROUND | MB_TOPMOST;
+
+// Whether the sequence's progress dialog is shown: "verbose" is TRUE in any letter case and the
+// product has a name.
+bool showsSequenceDialog(const std::wstring& verbose, const std::wstring& appName);
+// The text of the progress dialog a resumed run shows again for the stored dialog state
+// (146 install, 148 uninstall, 147 repair); 0 when no dialog was showing.
+unsigned resumedDialogText(int progressDlgState);
+
+// The drive whose free space is tested: the "install_disc" setting in the ANSI code page, or
+// "C:\" when it is empty.
+std::string discRoot(const std::wstring& installDisc);
+// The "total_size" setting as a number of bytes (decimal, leading digits only).
+int64_t installationSize(const std::wstring& totalSize);
+
+}  // namespace sequencer

@@ -1,0 +1,97 @@
+#include "PrereqFixture.h"
+
+#include "lang/CLangUtilities.h"
+#include "registry/CRegistryUtils.h"
+#include "setupfile/CFileParser.h"
+#include "support/RegTestKeys.h"
+#include "support/TestFiles.h"
+#include "ui/CDlgManager.h"
+
+namespace prereqtest {
+
+namespace {
+
+const wchar_t* const kSuiteEntry =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}";
+
+std::wstring iniPath()
+{
+    return testfiles::binDir() + L"test_sequencer.ini";
+}
+
+}  // namespace
+
+void setInstalledSuiteVersion(const std::wstring& version)
+{
+    regtest::writeString(HKEY_LOCAL_MACHINE, kSuiteEntry, L"DisplayVersion", version);
+}
+
+std::wstring currentDirectory()
+{
+    wchar_t dir[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, dir);
+    return dir;
+}
+
+std::wstring text(unsigned id)
+{
+    return CLangUtilities::getInstance().LoadStr(id);
+}
+
+}  // namespace prereqtest
+
+void PrereqTest::SetUp()
+{
+    savedDirectory_ = prereqtest::currentDirectory();
+    clean();
+    CDlgManager::getInstance().setMessageBoxFunction(
+        [this](const std::wstring& text, const std::wstring& caption, UINT type) {
+            dialogs_.push_back({text, caption, type});
+            return answer();
+        });
+}
+
+void PrereqTest::TearDown()
+{
+    CDlgManager::getInstance().setMessageBoxFunction(
+        [](const std::wstring& text, const std::wstring& caption, UINT type) {
+            return MessageBoxW(nullptr, text.c_str(), caption.c_str(), type);
+        });
+    DeleteFileW(prereqtest::iniPath().c_str());
+    CFileParser::destroyInstance();
+    clean();
+    SetCurrentDirectoryW(savedDirectory_.c_str());
+}
+
+void PrereqTest::clean()
+{
+    CRegistryUtils& reg = CRegistryUtils::getInstance();
+    reg.DeleteApplicationKey();
+    reg.DeleteRunValue();
+    regtest::deleteTree(HKEY_LOCAL_MACHINE, prereqtest::kSuiteEntry);
+}
+
+int PrereqTest::answer()
+{
+    if (answers_.empty()) {
+        return IDOK;
+    }
+    const int next = answers_.front();
+    answers_.pop_front();
+    return next;
+}
+
+void PrereqTest::useSetupFile(const std::wstring& settings, const std::wstring& sections)
+{
+    testfiles::writeText(prereqtest::iniPath(), L"[Settings]\r\n" + settings + L"\r\n" + sections);
+    CFileParser::destroyInstance();
+    CFileParser::getInstance().ParseIniFile();
+}
+
+void PrereqTest::watch(CStateHandler& handler)
+{
+    handler.setMessageBoxFunction([this](const std::wstring& text, const std::wstring& caption, UINT type) {
+        refusals_.push_back({text, caption, type});
+        return IDOK;
+    });
+}
