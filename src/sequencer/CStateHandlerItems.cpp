@@ -2,6 +2,7 @@
 
 #include "exec/CCommandExecuter.h"
 #include "lang/CLangUtilities.h"
+#include "sys/TextCase.h"
 #include "log/CLog.h"
 #include "log/Format.h"
 #include "registry/CRegistryUtils.h"
@@ -12,7 +13,6 @@
 #include "sys/CWinUtils.h"
 #include "ui/CDlgManager.h"
 
-#include <cwctype>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -22,21 +22,7 @@ namespace {
 const wchar_t* const kRun = L"CStateHandler::Run";
 const wchar_t* const kValidate = L"CStateHandler::ValidateExecution";
 
-bool equalsTrue(std::wstring value)
-{
-    for (auto& c : value) {
-        c = static_cast<wchar_t>(std::towupper(c));
-    }
-    return value == L"TRUE";
-}
-
-std::wstring upper(std::wstring value)
-{
-    for (auto& c : value) {
-        c = static_cast<wchar_t>(std::towupper(c));
-    }
-    return value;
-}
+using textcase::upper;
 
 // The process's "Path"; false (and logged) when it cannot be read.
 bool processPath(std::wstring& value)
@@ -303,7 +289,7 @@ void CStateHandler::executeItem(FileAction& fa, CCommandExecuter& executer)
     }
     const int n = mapIter->first;
     CProgressDialog* itemDialog = dialogs.getItemProgressDialog();
-    if (itemDialog && equalsTrue(CFileParser::GetEventValue(eventsMap, n, L"verbose"))) {
+    if (itemDialog && textcase::isTrue(CFileParser::GetEventValue(eventsMap, n, L"verbose"))) {
         itemDialog->ShowDialog(run_.appName, fa.sName, 0);
     }
     if (registryUtils->GetStateValue() == STATE_INSTALL) {
@@ -312,7 +298,7 @@ void CStateHandler::executeItem(FileAction& fa, CCommandExecuter& executer)
     }
     const DWORD dwResult = executer.Execute(fa.sExe, fa.sWait, fa.sMode, fa.sArgs, fa.sCheck, fa.sUpgrade,
                                             fa.sFromVer, fa.sToVer);
-    if (itemDialog && equalsTrue(CFileParser::GetEventValue(eventsMap, n, L"verbose"))) {
+    if (itemDialog && textcase::isTrue(CFileParser::GetEventValue(eventsMap, n, L"verbose"))) {
         itemDialog->CloseDialog();
     }
     SETUP_LOG(kRun, L"Clearing overlodeMode flags...");

@@ -1,6 +1,7 @@
 #include "sequencer/CStateHandler.h"
 
 #include "lang/CLangUtilities.h"
+#include "sys/TextCase.h"
 #include "log/CLog.h"
 #include "log/Format.h"
 #include "registry/CRegistryUtils.h"
@@ -9,7 +10,6 @@
 #include "sys/CWinUtils.h"
 #include "ui/CDlgManager.h"
 
-#include <cwctype>
 
 namespace {
 
@@ -131,9 +131,7 @@ bool CStateHandler::performAuto(bool lastItem)
 
 bool CStateHandler::PerformRebootIfSet(std::wstring rebootFlag, bool lastItem)
 {
-    for (auto& c : rebootFlag) {
-        c = static_cast<wchar_t>(std::towupper(c));
-    }
+    rebootFlag = textcase::upper(rebootFlag);
     SETUP_LOG(kPerform, Format(L"rebootFlag=%s, lastItem=%s", rebootFlag.c_str(), yesNo(lastItem)));
     const bool suppressed = registryUtils->GetPendingRebootSuppressedValue() == STATE_PENDING_REBOOT_SUPPRESSED;
     if (suppressed) {

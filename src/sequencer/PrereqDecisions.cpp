@@ -2,9 +2,9 @@
 
 #include "log/Format.h"
 #include "sequencer/SequencerStates.h"
+#include "sys/TextCase.h"
 
 #include <cwchar>
-#include <cwctype>
 
 namespace sequencer {
 
@@ -31,11 +31,7 @@ UINT refusalBoxType(DWORD bidiState)
 
 bool showsSequenceDialog(const std::wstring& verbose, const std::wstring& appName)
 {
-    std::wstring upper = verbose;
-    for (auto& c : upper) {
-        c = static_cast<wchar_t>(std::towupper(c));
-    }
-    return upper == L"TRUE" && !appName.empty();
+    return textcase::isTrue(verbose) && !appName.empty();
 }
 
 unsigned resumedDialogText(int progressDlgState)

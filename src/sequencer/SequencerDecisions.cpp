@@ -1,21 +1,15 @@
 #include "sequencer/SequencerDecisions.h"
 
+#include "sys/TextCase.h"
+
 #include <cwchar>
-#include <cwctype>
 
 namespace sequencer {
 
 namespace {
 
-std::wstring upper(std::wstring s)
-{
-    for (auto& c : s) {
-        c = static_cast<wchar_t>(std::towupper(c));
-    }
-    return s;
-}
-
-bool isTrue(const std::wstring& value) { return upper(value) == L"TRUE"; }
+using textcase::isTrue;
+using textcase::upper;
 
 }  // namespace
 
