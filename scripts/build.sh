@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the deliverables (Setup.exe, Ombrisk.dll, Pictavo.dll) into out/ and runs Setup once
-# under Wine in a throwaway prefix, printing its log.
+# Builds the deliverables (Setup.exe, Ombrisk.dll, Pictavo.dll) into out/, then installs the demo
+# suite of scripts/demo/ with them under Wine (scripts/demo/run.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -12,13 +12,8 @@ mkdir -p out
 cp build-release/bin/Setup.exe build-release/bin/Ombrisk.dll build-release/bin/Pictavo.dll out/
 bash bench/sizes.sh out
 
-# A first run: Setup beside its setup description file, logging what it does.
-demo=build-release/demo
-mkdir -p "$demo"
-cp out/* "$demo/"
-printf '[Settings]\r\napp_name=Demo Suite\r\nlog_enabled=TRUE\r\nlog_filename=setup.log\r\n' > "$demo/Setup.ini"
-bash scripts/make-prefix.sh build-release/wine/win64 win64
-(cd "$demo" && WINEPREFIX="$root/build-release/wine/win64" bash "$root/scripts/wine-exec.sh" Setup.exe) || true
-WINEPREFIX="$root/build-release/wine/win64" wineserver -w || true
-echo "== $demo/setup.log"
-cat "$demo/setup.log"
+# The demo: Setup installs a small suite (four Windows Installer packages and a program, with a
+# restart in the middle) in a fresh Wine prefix on a virtual display, its questions answered
+# through their buttons; it prints the installed-programs entry, the log's last lines and where the
+# pictures of the dialogs are.
+bash scripts/demo/run.sh out build-release/demo out/demo-screenshots

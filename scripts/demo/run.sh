@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The demo installation: Setup installs the Demo Suite (scripts/demo/Setup.ini: a dependency, four
+# Windows Installer packages and a plain program, a restart after the second package) in a fresh
+# Wine prefix on a virtual display, its questions answered through their buttons, and prints what
+# it left behind.
+#
+#   scripts/demo/run.sh <folder with Setup.exe, Ombrisk.dll, Pictavo.dll> <work folder> <screenshot folder>
+#
+# Needs wine, wixl, Xvfb, ImageMagick and the mingw-w64 compilers (scripts/install-deps.sh).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+deliverables=$(cd "$1" && pwd)
+mkdir -p "$2" "$3"
+work=$(cd "$2" && pwd)
+shots=$(cd "$3" && pwd)
+suite='{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}'
+
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+echo "== Demo: building the suite's media in $work/media"
+rm -rf "$work/media" "$work/tools" "$work/wine" "$work/answers.txt"
+rm -f "$shots"/*.png
+mkdir -p "$work/media" "$work/tools"
+cp "$deliverables/Setup.exe" "$deliverables/Ombrisk.dll" "$deliverables/Pictavo.dll" "$work/media/"
+sed 's/$/\r/' "$here/Setup.ini" > "$work/media/Setup.ini"
+for package in runtime:DemoRuntime drivers:DemoDrivers application:DemoApplication help:DemoHelp; do
+  (cd "$here" && wixl -a x86 -o "$work/media/${package#*:}.msi" "${package%%:*}.wxs")
+done
+# The suite's plain program is 32-bit, like Setup; the answering program runs natively (64-bit).
+i686-w64-mingw32-g++ -O2 -s -static -municode -o "$work/media/welcome.exe" "$here/welcome.cpp"
+x86_64-w64-mingw32-g++ -O2 -s -static -municode -o "$work/tools/answer.exe" "$here/answer.cpp" -lgdi32
+ls -l "$work/media" | tail -n +2
+
+echo "== Demo: a fresh 64-bit Wine prefix in $work/wine"
+# Made once (that takes minutes), then copied untouched for every demo run.
+bash "$root/scripts/make-prefix.sh" "$work/wine-template" win64
+prefix=$work/wine
+cp -a "$work/wine-template" "$prefix"
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The 64-bit loader for Wine's own tools: it runs natively and sees both views of the registry
+# (`wine reg` would start the 32-bit reg.exe, whose HKLM\Software is the 32-bit view).
+wine64=/usr/lib/wine/wine64
+[ -x "$wine64" ] || wine64=wine
+
+source "$root/scripts/xvfb.sh"
+start_xvfb
+answerer=""
+cleanup() {
+  touch "$work/tools/stop"
+  [ -n "$answerer" ] && wait "$answerer" 2>/dev/null || true
+  # A server that ends by itself saves the registry; one that hangs on is ended.
+  timeout 60 wineserver -w 2>/dev/null || wineserver -k 2>/dev/null || true
+  stop_xvfb
+}
+trap cleanup EXIT
+# The Wine session starts (wineboot --init) before Setup runs; the answering program keeps it up.
+"$wine64" cmd /c exit 0 >/dev/null 2>&1 || true
+
+rm -f "$work/tools/stop"
+wine "$work/tools/answer.exe" Setup.exe "$(winpath "$work/tools/shots")" "$(winpath "$work/tools/stop")" \
+  > "$work/answers.txt" 2>&1 &
+answerer=$!
+sleep 2
+
+# Setup restarts Windows through ExitWindowsEx(EWX_REBOOT). Wine acts on that at once, while Setup
+# still runs: it starts wineboot, which runs the run-once entries, so the resumed Setup would race
+# the first one for its single-instance mutex. The demo makes the restart deterministic: Wine's
+# wineboot is disabled for Setup's process tree only (the override reaches the wineboot that
+# ExitWindowsEx starts, which then fails to start), Setup ends as it does after a restart request,
+# and the restart is performed afterwards with "wineboot -r", which runs the run-once entry
+# (Setup /startup) and waits for it. (A new Wine session runs the run-once entries too, at its
+# start: the answering program keeps the session up from before Setup until the end.)
+echo "== Demo: Setup.exe, first part (up to the restart)"
+status=0
+(cd "$work/media" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;wineboot.exe=d" wine Setup.exe) || status=$?
+echo "Setup.exe ended with exit code $status"
+
+echo "== Demo: restart (wineboot -r runs the run-once entry and waits for it)"
+echo "run-once entry (32-bit view):"
+"$wine64" reg query 'HKLM\Software\WOW6432Node\Microsoft\Windows\CurrentVersion\RunOnce' | tr -d '\r' | grep -i setup || true
+wineboot -r
+
+touch "$work/tools/stop"
+wait "$answerer" || true
+answerer=""
+
+log="$prefix/drive_c/DemoSuite-setup.log"
+echo
+echo "== Demo: dialogs answered"
+cat "$work/answers.txt"
+for bmp in "$work/tools/shots"/*.bmp; do
+  [ -e "$bmp" ] || continue
+  convert "$bmp" "$shots/$(basename "${bmp%.bmp}").png"
+done
+echo
+echo "== Demo: installed-programs entry of the suite (32-bit view: WOW6432Node)"
+"$wine64" reg query "HKLM\\Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$suite" | tr -d '\r'
+echo "== Demo: installed files"
+(cd "$prefix/drive_c" && find "Program Files (x86)/Demo Suite" ProgramData/"Demo Suite" -type f 2>/dev/null | sort)
+echo "== Demo: the two runs of Setup, from its log"
+grep -E 'Nr of args|InitInstance.*__targs\[1\]|strDependency=|Dependency (exists|doesn)|Creating process: |exited with code|Returned with exit code|User confirmed restart|One instance' "$log" \
+  | tr -d '\r' | sed -E 's/^[0-9]+ ([0-9:.]+) +[^ ]+ +\(L:[0-9]+\) \[([0-9]+)\]\[[0-9]+\] /\1 [process \2] /' || true
+echo "== Demo: last lines of the log ($log)"
+tail -n 12 "$log" | tr -d '\r'
+echo "== Demo: screenshots of the dialogs"
+ls -1 "$shots"/*.png 2>/dev/null || echo "(none)"
+if ! "$wine64" reg query "HKLM\\Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$suite" /v DisplayName >/dev/null 2>&1; then
+  echo "Demo FAILED: the suite has no installed-programs entry" >&2
+  exit 1
+fi
