@@ -52,12 +52,22 @@ void SetupRunner::setWindowsVersion(const std::wstring& version)
 
 HANDLE SetupRunner::start(const std::wstring& arguments)
 {
-    std::wstring commandLine = L"\"" + setupPath() + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+    return startCommandLine(L"\"" + setupPath() + L"\"" + (arguments.empty() ? L"" : L" " + arguments));
+}
+
+HANDLE SetupRunner::startCommandLine(const std::wstring& commandLine, const std::wstring& currentDir)
+{
+    if (process_ != nullptr) {
+        CloseHandle(process_);
+        process_ = nullptr;
+    }
+    std::wstring line = commandLine;
+    const std::wstring directory = currentDir.empty() ? dir_.path() : currentDir;
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(setupPath().c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                        dir_.path().c_str(), &startup, &info)) {
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                        directory.c_str(), &startup, &info)) {
         return nullptr;
     }
     if (job_ != nullptr) {

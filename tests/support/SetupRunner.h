@@ -26,6 +26,9 @@ public:
 
     // Starts Setup.exe with the arguments; returns its process (owned by the runner).
     HANDLE start(const std::wstring& arguments);
+    // Starts a whole command line (for example the one the run-once entry holds) the same way,
+    // in `currentDir` (the runner's folder when empty); a process started before is let go.
+    HANDLE startCommandLine(const std::wstring& commandLine, const std::wstring& currentDir = L"");
     // Waits for the started process and every process it started; its exit code, or
     // WAIT_TIMEOUT when it did not end in time (it is then terminated).
     DWORD wait(DWORD timeoutMs = 120000);
