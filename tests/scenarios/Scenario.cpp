@@ -22,28 +22,6 @@ std::wstring widen(const std::string& bytes)
     return wide;
 }
 
-DWORD runMsiexec(const std::wstring& arguments)
-{
-    wchar_t system[MAX_PATH] = {};
-    GetSystemDirectoryW(system, MAX_PATH);
-    const std::wstring program = std::wstring(system) + L"\\msiexec.exe";
-    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &info)) {
-        return GetLastError();
-    }
-    CloseHandle(info.hThread);
-    DWORD code = WAIT_TIMEOUT;
-    if (WaitForSingleObject(info.hProcess, 300000) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(info.hProcess, &code);
-    }
-    CloseHandle(info.hProcess);
-    return code;
-}
-
 void removePackageProduct()
 {
     if (MsiQueryProductStateW(kProductCode) != INSTALLSTATE_UNKNOWN) {

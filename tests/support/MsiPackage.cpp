@@ -39,6 +39,9 @@ std::string quoted(const std::string& path)
     return "'" + path + "'";
 }
 
+
+}  // namespace
+
 DWORD runMsiexec(const std::wstring& arguments)
 {
     wchar_t system[MAX_PATH] = {};
@@ -62,8 +65,6 @@ DWORD runMsiexec(const std::wstring& arguments)
     CloseHandle(info.hProcess);
     return code;
 }
-
-}  // namespace
 
 std::string unixPathOf(const std::wstring& windowsPath)
 {

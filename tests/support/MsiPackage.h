@@ -22,6 +22,10 @@ struct MsiPackageDescription {
     bool recordInstallLocation = true;
 };
 
+// Runs the system's msiexec with the arguments and waits up to 5 minutes (then ends it);
+// its exit code, or -1 when it could not start or did not end in time.
+DWORD runMsiexec(const std::wstring& arguments);
+
 class MsiPackage {
 public:
     // Builds the package into `msiPath` (a Windows path).
