@@ -71,6 +71,9 @@ private:
         // A roll-back began before the last install item: the loop takes one more turn even
         // when the [UnInstall] section is empty, so that the roll-back is finished.
         bool rollBackTurnDue = false;
+        // The permanent folder could not be made the current directory before it existed (a
+        // first installation): it is made so once the copy has created it.
+        bool currentDirDue = false;
     };
 
     // Run, first half: false when the run ends here.

@@ -71,6 +71,10 @@ void CStateHandler::addSharedFolderToPath()
 bool CStateHandler::prepare()
 {
     winUtils->CopyApplication();
+    if (run_.currentDirDue) {
+        // Packages and files named by the items are looked for in the current directory.
+        run_.currentDirDue = !winUtils->SetCurrentDir(winUtils->GetApplicationDestinationDir());
+    }
     registryUtils->SetRunValue();
     SwitchState();
     copyItemFiles();

@@ -211,7 +211,7 @@ bool CStateHandler::setInstallPreReq(const std::wstring& appName, bool& overlode
     const std::wstring directory = winUtils->GetApplicationDestinationDir();
     registryUtils->SetCurrDirValue(directory);
     SETUP_LOG(fn, L"Setting current directory to " + directory);
-    winUtils->SetCurrentDir(directory);
+    run_.currentDirDue = !winUtils->SetCurrentDir(directory);
     if (!checkInstalledVersion(fn, overlodeMode)) {
         return false;
     }

@@ -53,6 +53,29 @@ TEST_F(ScenarioTest, FirstInstallationRunsEveryItemToTheFinishDialog)
               setupstate::permanentFiles());
 }
 
+// A CD browser may start Setup in a folder of its own. The package is named by its file alone,
+// so it is found only when the permanent folder (which the first installation creates) has become
+// the current directory before the items run.
+TEST_F(ScenarioTest, FirstInstallationStartedFromAnotherFolderFindsItsPackage)
+{
+    SetupIni ini = suite();
+    ini.setting(L"upgrade", kUpgradeCode).item(L"Install", packageInstall()).item(L"Install", program(L"2"));
+    write(ini, true);
+    testfiles::ScratchDir elsewhere;
+
+    setup().startCommandLine(L"\"" + setup().setupPath() + L"\"", elsewhere.path());
+    answer(kDisconnectDevice, IDOK);
+    finish();
+    EXPECT_EQ(0u, setup().wait());
+
+    EXPECT_TRUE(packageInstalled());
+    EXPECT_TRUE(logHas(L"compCnt=2, compOKCnt=2, compNOKCnt=0, compNECnt=0"));
+    EXPECT_TRUE(logHas(L"Current directory successfully set to " + setupstate::permanentFolder()));
+    const auto folders = itemFolders();
+    ASSERT_EQ(1u, folders.size());
+    EXPECT_EQ(0, _wcsicmp(setupstate::permanentFolder().c_str(), folders[0].c_str())) << folders[0];
+}
+
 // Items marked for one bitness run on that Windows only: on a 64-bit Windows the "32bit" item is
 // skipped, on a 32-bit Windows the "64bit" one, and the sequence still ends at the finish dialog.
 TEST_F(ScenarioTest, ItemsOfTheOtherBitnessAreSkipped)
