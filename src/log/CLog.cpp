@@ -55,9 +55,9 @@ void CLog::configure(const LogSettings& settings)
         return;
     }
     const bool append = textcase::isTrue(settings.append);
-    const std::string name = Narrow(settings.fileName, entryCodePage());
-    if (!name.empty()) {
-        logFile_ = std::fopen(name.c_str(), append ? "a" : "w");
+    const AnsiText name = Narrow(settings.fileName, entryCodePage());
+    if (name.front() != '\0') {
+        logFile_ = std::fopen(name.data(), append ? "a" : "w");
     }
     enabled_ = true;
     write(L"CLog::CLog", __LINE__, L"Singleton Class Created, Logging enabled");
@@ -99,10 +99,9 @@ bool CLog::writeEntry(const std::wstring& functionName, int line, const std::wst
     if (size <= 0 && !entry.empty()) {
         return false;
     }
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(codePage, 0, entry.data(), static_cast<int>(entry.size()), &bytes[0], size, nullptr,
+    AnsiText bytes(static_cast<size_t>(size) + 1, '\n');  // text mode: the runtime writes CR LF
+    WideCharToMultiByte(codePage, 0, entry.data(), static_cast<int>(entry.size()), bytes.data(), size, nullptr,
                         nullptr);
-    bytes += '\n';  // text mode: the runtime writes CR LF
     if (logFile_ != nullptr) {
         std::fwrite(bytes.data(), 1, bytes.size(), logFile_);
         std::fflush(logFile_);

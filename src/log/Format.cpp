@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdarg>
+#include <cstring>
 #include <cwchar>
 #include <vector>
 
@@ -24,26 +25,30 @@ std::wstring Format(const wchar_t* format, ...)
     }
 }
 
-std::wstring Widen(const std::string& text, unsigned codePage)
+std::wstring Widen(const char* text, unsigned codePage)
 {
-    if (text.empty()) {
+    const int length = text == nullptr ? 0 : static_cast<int>(std::strlen(text));
+    if (length == 0) {
         return std::wstring();
     }
-    const int size = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    const int size = MultiByteToWideChar(codePage, 0, text, length, nullptr, 0);
+    if (size <= 0) {
+        return std::wstring();
+    }
     std::wstring result(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &result[0], size);
+    MultiByteToWideChar(codePage, 0, text, length, &result[0], size);
     return result;
 }
 
-std::string Narrow(const std::wstring& text, unsigned codePage)
+AnsiText Narrow(const std::wstring& text, unsigned codePage)
 {
-    if (text.empty()) {
-        return std::string();
+    const int size = text.empty() ? 0
+                                  : WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()),
+                                                        nullptr, 0, nullptr, nullptr);
+    AnsiText result(static_cast<size_t>(size > 0 ? size : 0) + 1, '\0');
+    if (size > 0) {
+        WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr,
+                            nullptr);
     }
-    const int size = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), &result[0], size,
-                        nullptr, nullptr);
     return result;
 }

@@ -1,10 +1,13 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // printf-style formatting into a wide string, with the C runtime's wide conventions:
 // "%s" takes a wide string, "%I64d" a 64-bit integer.
 std::wstring Format(const wchar_t* format, ...);
 
-// Wide <-> ANSI conversions in a given code page.
-std::wstring Widen(const std::string& text, unsigned codePage);
-std::string Narrow(const std::wstring& text, unsigned codePage);
+// Wide <-> ANSI conversions in a given code page. ANSI text is held as NUL-terminated bytes: the
+// program has no other use for narrow strings, and their library code would weigh on its size.
+using AnsiText = std::vector<char>;
+std::wstring Widen(const char* text, unsigned codePage);
+AnsiText Narrow(const std::wstring& text, unsigned codePage);

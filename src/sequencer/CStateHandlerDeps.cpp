@@ -92,8 +92,8 @@ bool CStateHandler::CheckDiscSpace()
                       L"performed prior installation.");
         return true;
     }
-    const std::string drive = sequencer::discRoot(disc);
-    if (!winUtils->IsDiscSpaceAvailable(drive.c_str(), sequencer::installationSize(size))) {
+    const AnsiText drive = sequencer::discRoot(disc);
+    if (!winUtils->IsDiscSpaceAvailable(drive.data(), sequencer::installationSize(size))) {
         SETUP_LOG(fn, L"<!= ERROR: No space available for current installation!");
         return false;
     }

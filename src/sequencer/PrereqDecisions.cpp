@@ -44,9 +44,9 @@ unsigned resumedDialogText(int progressDlgState)
     }
 }
 
-std::string discRoot(const std::wstring& installDisc)
+AnsiText discRoot(const std::wstring& installDisc)
 {
-    return installDisc.empty() ? std::string("C:\\") : Narrow(installDisc, CP_ACP);
+    return Narrow(installDisc.empty() ? std::wstring(L"C:\\") : installDisc, CP_ACP);
 }
 
 int64_t installationSize(const std::wstring& totalSize)

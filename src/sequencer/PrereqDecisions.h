@@ -1,5 +1,6 @@
 #pragma once
 #include "exec/CVersion.h"
+#include "log/Format.h"
 
 #include <windows.h>
 
@@ -36,7 +37,7 @@ unsigned resumedDialogText(int progressDlgState);
 
 // The drive whose free space is tested: the "install_disc" setting in the ANSI code page, or
 // "C:\" when it is empty.
-std::string discRoot(const std::wstring& installDisc);
+AnsiText discRoot(const std::wstring& installDisc);
 // The "total_size" setting as a number of bytes (decimal, leading digits only).
 int64_t installationSize(const std::wstring& totalSize);
 

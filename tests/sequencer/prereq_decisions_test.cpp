@@ -57,8 +57,8 @@ TEST(PrerequisiteSettings, BoxTypesDialogAndDisc)
     EXPECT_EQ(0u, resumedDialogText(0));
     EXPECT_EQ(0u, resumedDialogText(STATE_CHECK));
 
-    EXPECT_EQ("C:\\", discRoot(L""));
-    EXPECT_EQ("D:\\", discRoot(L"D:\\"));
+    EXPECT_STREQ("C:\\", discRoot(L"").data());
+    EXPECT_STREQ("D:\\", discRoot(L"D:\\").data());
     EXPECT_EQ(0, installationSize(L""));
     EXPECT_EQ(5000000000LL, installationSize(L"5000000000"));
     EXPECT_EQ(12, installationSize(L"12 MB"));
