@@ -13,6 +13,11 @@ arch=$2
 version=${3:-win7}
 export WINEPREFIX=$dir WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe="
 if [ -f "$dir/.ready" ] && [ "$(cat "$dir/.ready")" = "$arch $version fonts2" ]; then
+  # A test run cut off while it kept wineboot from starting (an empty override, written by the
+  # tests alone) would leave Wine's start-up and restarts disabled in this prefix for good.
+  # The registry file is edited with no server of this prefix running (one left over is ended).
+  wineserver -k >/dev/null 2>&1 || true
+  sed -i '/^"wineboot.exe"=""$/d' "$dir/user.reg"
   exit 0
 fi
 if [ "$arch" = win32 ]; then export WINEARCH=win32; else export WINEARCH=win64; fi
