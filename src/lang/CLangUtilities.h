@@ -45,6 +45,7 @@ public:
     bool setLangRetrievedFromCDBrowser(bool fromCdBrowser);
 
     void setProductName(const std::wstring& name) { productName_ = name; }
+    const std::wstring& getProductName() const { return productName_; }
     void setCompanyName(const std::wstring& name) { companyName_ = name; }
 
     static const wchar_t* const kFailedToLoad;
