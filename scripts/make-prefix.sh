@@ -16,8 +16,10 @@ if [ -f "$dir/.ready" ] && [ "$(cat "$dir/.ready")" = "$arch $version fonts2" ];
   # A test run cut off while it kept wineboot from starting (an empty override, written by the
   # tests alone) would leave Wine's start-up and restarts disabled in this prefix for good.
   # The registry file is edited with no server of this prefix running (one left over is ended).
-  wineserver -k >/dev/null 2>&1 || true
-  sed -i '/^"wineboot.exe"=""$/d' "$dir/user.reg"
+  if grep -q '^"wineboot.exe"=""$' "$dir/user.reg"; then
+    wineserver -k >/dev/null 2>&1 || true
+    sed -i '/^"wineboot.exe"=""$/d' "$dir/user.reg"
+  fi
   exit 0
 fi
 if [ "$arch" = win32 ]; then export WINEARCH=win32; else export WINEARCH=win64; fi

@@ -93,15 +93,11 @@ bool CLog::writeEntry(const std::wstring& functionName, int line, const std::wst
     GetLocalTime(&now);
     const std::wstring entry =
         formatEntry(now, functionName, line, GetCurrentProcessId(), GetCurrentThreadId(), message);
-    const unsigned codePage = entryCodePage();
-    const int size = WideCharToMultiByte(codePage, 0, entry.data(), static_cast<int>(entry.size()), nullptr,
-                                         0, nullptr, nullptr);
-    if (size <= 0 && !entry.empty()) {
-        return false;
+    AnsiText bytes = Narrow(entry, entryCodePage());
+    if (bytes.size() == 1 && !entry.empty()) {
+        return false;  // the conversion failed
     }
-    AnsiText bytes(static_cast<size_t>(size) + 1, '\n');  // text mode: the runtime writes CR LF
-    WideCharToMultiByte(codePage, 0, entry.data(), static_cast<int>(entry.size()), bytes.data(), size, nullptr,
-                        nullptr);
+    bytes.back() = '\n';  // in place of the terminator; text mode: the runtime writes CR LF
     if (logFile_ != nullptr) {
         std::fwrite(bytes.data(), 1, bytes.size(), logFile_);
         std::fflush(logFile_);

@@ -1,4 +1,4 @@
-// Included before every source of the program (see src/CMakeLists.txt).
+// Included before every C++ source, tests too (see the top-level CMakeLists.txt).
 //
 // The standard library declares its string classes as instantiated in the library, so one call of
 // a string member links the library's whole wide-string object (35 KB). Switched off here for
