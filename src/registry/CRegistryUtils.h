@@ -30,6 +30,12 @@ public:
     bool SetCurrDirValue(const std::wstring& dir);
     std::wstring GetCurrDirValue();
     bool DeleteApplicationKey();
+    // The item of section `state` that was started and whose result is not judged yet
+    // ("ItemStarted", kept until the judgement): a run ended in between runs it again.
+    bool SetStartedItemValue(int state, int item);
+    // False when no item is recorded (the value is not created by the look).
+    bool GetStartedItemValue(int& state, int& item);
+    bool DeleteStartedItemValue();
 
     // The run-once entry.
     bool SetRunValue();

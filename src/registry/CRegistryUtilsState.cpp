@@ -8,6 +8,8 @@
 #include "registry/RegistryPaths.h"
 #include "registry/Registry.h"
 
+#include <cwchar>
+
 using namespace AppKeyValues;
 using namespace RegistryGuard;
 
@@ -166,6 +168,54 @@ bool CRegistryUtils::DeleteApplicationKey()
         Registry::subkey_set parent(HKEY_CURRENT_USER, RegistryPaths::kBrennikKey, Registry::default_access);
         parent.erase(RegistryPaths::kSuiteGuid);
         REG_LOG(fn, L"Successfully deleted application key");
+        return true;
+    });
+}
+
+// "ItemStarted" holds "<state>:<item>", so that a record of one section never names an item of
+// another (a roll-back changes the section before the record is removed).
+bool CRegistryUtils::SetStartedItemValue(int state, int item)
+{
+    const wchar_t* const fn = L"CRegistryUtils::SetStartedItemValue";
+    return Run(fn, __LINE__, Standard(false), [&] {
+        Registry::string_map map(HKEY_CURRENT_USER, RegistryPaths::kApplicationKey, Registry::default_access);
+        map.at(L"ItemStarted") = Format(L"%d:%d", state, item);
+        REG_LOG(fn, Format(L"Item %d of state %d recorded as started in HKEY_CURRENT_USER\\%s\\ItemStarted", item,
+                           state, RegistryPaths::kApplicationKey));
+        return true;
+    });
+}
+
+bool CRegistryUtils::GetStartedItemValue(int& state, int& item)
+{
+    const wchar_t* const fn = L"CRegistryUtils::GetStartedItemValue";
+    return Run(fn, __LINE__, Standard(false), [&] {
+        Registry::string_map map(HKEY_CURRENT_USER, RegistryPaths::kApplicationKey, Registry::default_access);
+        if (!map.find(L"ItemStarted")) {
+            return false;
+        }
+        const std::wstring text = map.at(L"ItemStarted");
+        wchar_t* end = nullptr;
+        state = static_cast<int>(std::wcstol(text.c_str(), &end, 10));
+        const bool separated = end != text.c_str() && *end == L':';
+        const wchar_t* const second = separated ? end + 1 : end;
+        item = static_cast<int>(std::wcstol(second, &end, 10));
+        if (!separated || end == second || *end != L'\0') {
+            REG_LOG(fn, L"ERROR: Unreadable ItemStarted value ignored: " + text);
+            return false;
+        }
+        REG_LOG(fn, Format(L"Item %d of state %d was started and not judged", item, state));
+        return true;
+    });
+}
+
+bool CRegistryUtils::DeleteStartedItemValue()
+{
+    const wchar_t* const fn = L"CRegistryUtils::DeleteStartedItemValue";
+    return Run(fn, __LINE__, Deleting(), [&] {
+        Registry::string_map map(HKEY_CURRENT_USER, RegistryPaths::kApplicationKey, Registry::default_access);
+        map.erase(L"ItemStarted");
+        REG_LOG(fn, L"Started item judged, ItemStarted removed");
         return true;
     });
 }

@@ -74,6 +74,12 @@ private:
         // The permanent folder could not be made the current directory before it existed (a
         // first installation): it is made so once the copy has created it.
         bool currentDirDue = false;
+        // "State" of the section in eventsMap.
+        int sectionState = 0;
+        // The item being run is recorded as started ("ItemStarted") and not judged yet.
+        bool itemUnjudged = false;
+        // A record left by an earlier run has been looked for.
+        bool startedItemChecked = false;
     };
 
     // Run, first half: false when the run ends here.
@@ -84,6 +90,13 @@ private:
     bool prepare();
     void copyItemFiles();
     void runItems();
+    // A copy of a section's items without the lines before its first item (logged when present).
+    EventMap itemsOf(EventMap section, const wchar_t* name, const wchar_t* fn) const;
+    // The index of the item to run: from "InternalState", or an item an earlier run started and
+    // never judged.
+    std::size_t positionToRun();
+    void markItemStarted(int item);
+    void markItemJudged();
     // One turn of the item loop: false when Run is to return.
     bool runOneItem();
     FileAction readItem() const;

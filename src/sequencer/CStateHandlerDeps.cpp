@@ -41,7 +41,7 @@ bool CStateHandler::dependencyPresent(const std::wstring& path, const std::wstri
 bool CStateHandler::evaluateDependencies()
 {
     SETUP_LOG(kEvaluate, L"==> evaluateDependencies()");
-    eventsMap = fileParser->GetDependencyMap();
+    eventsMap = itemsOf(fileParser->GetDependencyMap(), L"Dependencies", kEvaluate);
     mapIter = eventsMap.begin();
     SETUP_LOG(kEvaluate, Format(L"eventsMap.size=%d", static_cast<int>(eventsMap.size())));
     if (eventsMap.empty()) {

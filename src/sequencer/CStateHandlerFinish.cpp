@@ -56,9 +56,11 @@ void CStateHandler::finishedInstall(const std::wstring& strReboot, bool bFinishe
             endProcess(0);
         }
         winUtils->CopyApplication();
-        registryUtils->DeleteRunValue();
-        registryUtils->SetInternalStateValue(0);
+        // The entry first and the run-once entry last: a run ended in between is resumed and
+        // finishes again (at worst running the suite's items once more), never left unlisted.
         writeUninstallEntry();
+        registryUtils->SetInternalStateValue(0);
+        registryUtils->DeleteRunValue();
         if (!rollBackMode) {
             CDlgManager::getInstance().showInstallFinishedDialog();
         }
@@ -144,9 +146,9 @@ void CStateHandler::finishInstallSeq(std::wstring strReboot)
     const wchar_t* const fn = L"CStateHandler::finishInstallSeq";
     SETUP_LOG(fn, L"FINISHED: STATE_INSTALL (finishInstallSeq)");
     winUtils->CopyApplication();
-    registryUtils->DeleteRunValue();
-    registryUtils->SetInternalStateValue(0);
     writeUninstallEntry();
+    registryUtils->SetInternalStateValue(0);
+    registryUtils->DeleteRunValue();
     closeSequenceDialog();
     if (registryUtils->GetPendingRebootValue() == STATE_PENDING_REBOOT) {
         keepLanguage();

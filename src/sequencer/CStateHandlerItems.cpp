@@ -114,35 +114,11 @@ void CStateHandler::copyItemFiles()
     }
 }
 
-void CStateHandler::SwitchState()
-{
-    SETUP_LOG(L"CStateHandler::SwitchState", L"Switching state and selecting correct map");
-    switch (registryUtils->GetStateValue()) {
-    case STATE_CHECK:
-        eventsMap = fileParser->GetDependencyMap();
-        break;
-    case STATE_INSTALL:
-        eventsMap = fileParser->GetInstallMap();
-        break;
-    case STATE_UNINSTALL:
-        eventsMap = fileParser->GetUnInstallMap();
-        break;
-    case STATE_REPAIR:
-        eventsMap = fileParser->GetRepairMap();
-        break;
-    default:
-        registryUtils->SetStateValue(STATE_INSTALL);
-        eventsMap = fileParser->GetInstallMap();
-        break;
-    }
-    mapIter = eventsMap.begin();
-}
-
+// An empty section takes one turn too: it finds no item left and so finishes the sequence, where
+// returning at once would leave the run-once entry to start Setup again at every log-on.
 void CStateHandler::runItems()
 {
-    if (!eventsMap.empty()) {
-        while (runOneItem() && (mapIter != eventsMap.end() || std::exchange(run_.rollBackTurnDue, false))) {
-        }
+    while (runOneItem() && (mapIter != eventsMap.end() || std::exchange(run_.rollBackTurnDue, false))) {
     }
     SETUP_LOG(kRun, L"<== Run()");
 }
@@ -179,15 +155,20 @@ bool CStateHandler::runOneItem()
     }
     CCommandExecuter executer;
     registryUtils->SetRunValue();
-    mapIter = std::next(eventsMap.begin(), static_cast<std::ptrdiff_t>(sequencer::positionFromInternalState(
-                                               registryUtils->GetInternalStateValue(), eventsMap.size())));
+    mapIter = std::next(eventsMap.begin(), static_cast<std::ptrdiff_t>(positionToRun()));
     if (mapIter == eventsMap.end()) {
         finishedAtEnd();
         return false;
     }
+    markItemStarted(mapIter->first);
     registryUtils->SetInternalStateValue(mapIter->first + 1);
     FileAction fa = readItem();
-    switch (sequencer::bitnessSkip(fa.s64Bit, fa.s32Bit, run_.is64)) {
+    const sequencer::BitnessSkip skip = sequencer::bitnessSkip(fa.s64Bit, fa.s32Bit, run_.is64);
+    if (skip != sequencer::BitnessSkip::None) {
+        // Settled before its restart option is acted on: a restart must not bring it back.
+        markItemJudged();
+    }
+    switch (skip) {
     case sequencer::BitnessSkip::Skip64OnX86:
         skipForBitness(fa, true);
         break;
@@ -319,7 +300,10 @@ void CStateHandler::startRollBack()
 {
     registryUtils->SetStateValue(STATE_UNINSTALL);
     registryUtils->SetInternalStateValue(0);
-    eventsMap = fileParser->GetUnInstallMap();
+    // The failed item's record names the install section: it is removed once the section changed.
+    run_.sectionState = STATE_UNINSTALL;
+    markItemJudged();
+    eventsMap = itemsOf(fileParser->GetUnInstallMap(), L"UnInstall", kValidate);
     SETUP_LOG(kValidate, Format(L"eventsMap.size=%d", static_cast<int>(eventsMap.size())));
     if (run_.isLastItem) {
         SETUP_LOG(kValidate, L"mapIter == eventsMap.end()");
@@ -358,6 +342,11 @@ void CStateHandler::ValidateExecution(DWORD dwResult, std::wstring strReboot, bo
         registryUtils->SetPendingRebootValue(STATE_PENDING_REBOOT);
         break;
     default: SETUP_LOG(kValidate, L"Default action, continue"); break;
+    }
+    if (action == Validation::Cancelled) {
+        run_.itemUnjudged = false;  // the application key goes, and the record with it
+    } else if (action != Validation::RollBack) {
+        markItemJudged();
     }
     switch (action) {
     case Validation::Finish: Finished(strReboot, true); break;

@@ -22,6 +22,16 @@ std::size_t positionFromInternalState(int internalState, std::size_t count)
     return steps < count ? steps : count;
 }
 
+std::optional<std::size_t> rerunPosition(int recordState, int recordItem, int state, int internalState,
+                                         std::size_t count)
+{
+    if (recordState != state || recordItem < 1 || static_cast<std::size_t>(recordItem) > count ||
+        internalState != recordItem + 1) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(recordItem) - 1;
+}
+
 bool rebootOptionClearsSuppression(const std::wstring& strReboot)
 {
     return strReboot == L"True" || strReboot == L"Auto";

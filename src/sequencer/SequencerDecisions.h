@@ -11,6 +11,11 @@ namespace sequencer {
 // items: 0 and 1 mean the first item; count means past the last item.
 std::size_t positionFromInternalState(int internalState, std::size_t count);
 
+// The index of an item recorded as started and never judged, when it is to run again: the record
+// belongs to the section being run (`state`) and "InternalState" still points just past it.
+std::optional<std::size_t> rerunPosition(int recordState, int recordItem, int state, int internalState,
+                                         std::size_t count);
+
 // "True" and "Auto" exactly (case-sensitive) clear the restart suppression before an item is judged.
 bool rebootOptionClearsSuppression(const std::wstring& strReboot);
 

@@ -96,6 +96,8 @@ void CFileParser::ParseSettingsSection()
 void CFileParser::ParseEventSection(const std::wstring& section, EventMap& target)
 {
     target.clear();
+    std::vector<std::wstring>& leading = linesBeforeFirstItem[section];
+    leading.clear();
     int counter = 0;
     for (const auto& line : iniReader->readSection(section)) {
         const std::wstring fullKey = CIniReader::getKey(line, L'=');
@@ -112,6 +114,9 @@ void CFileParser::ParseEventSection(const std::wstring& section, EventMap& targe
             target[counter] = KeyValueMap();
         }
         target[counter][key] = value;
+        if (counter == 0) {
+            leading.push_back(line);
+        }
     }
 }
 
@@ -129,6 +134,12 @@ std::wstring CFileParser::GetEventValue(const EventMap& map, int item, const std
     }
     const auto found = entry->second.find(key);
     return found == entry->second.end() ? std::wstring() : found->second;
+}
+
+std::vector<std::wstring> CFileParser::GetLinesBeforeFirstItem(const std::wstring& section) const
+{
+    const auto found = linesBeforeFirstItem.find(section);
+    return found == linesBeforeFirstItem.end() ? std::vector<std::wstring>() : found->second;
 }
 
 std::wstring CFileParser::GetDependencyValue(int item, const std::wstring& key) const

@@ -2,8 +2,10 @@
 #include "setupfile/CIniReader.h"
 #include "setupfile/SetupTypes.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The setup description file: the settings and the four item sections, read on demand.
 class CFileParser {
@@ -27,6 +29,8 @@ public:
     EventMap GetDependencyMap() const { return depMap; }
     static std::wstring GetEventValue(const EventMap& map, int item, const std::wstring& key);
     std::wstring GetDependencyValue(int item, const std::wstring& key) const;
+    // The lines of a section that stand before its first item, as written (they make item 0).
+    std::vector<std::wstring> GetLinesBeforeFirstItem(const std::wstring& section) const;
 
     // The setup file's name for a program path: every ".exe" becomes ".ini".
     static std::wstring IniFileNameFor(const std::wstring& programPath);
@@ -43,4 +47,5 @@ private:
     EventMap uEvMap;
     EventMap rEvMap;
     EventMap depMap;
+    std::map<std::wstring, std::vector<std::wstring>> linesBeforeFirstItem;
 };

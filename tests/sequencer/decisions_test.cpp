@@ -69,6 +69,33 @@ TEST(ItemPosition, FromInternalState)
     }
 }
 
+// An item recorded as started is run again only where the record still describes the sequence:
+// same section, "InternalState" just past it, an item of the section.
+TEST(ItemPosition, UnjudgedItemRunsAgain)
+{
+    struct Case {
+        int recordState, recordItem, state, internalState;
+        std::size_t count;
+        int expected;  // -1: not run again
+    };
+    const Case cases[] = {
+        {1001, 2, 1001, 3, 4, 1},   // ended while item 2 ran
+        {1001, 4, 1001, 5, 4, 3},   // ended while the last item ran
+        {1001, 1, 1001, 2, 1, 0},   // the only item
+        {1001, 2, 1002, 0, 4, -1},  // a roll-back switched the section before the record went
+        {1001, 2, 1002, 3, 4, -1},  // same numbers, another section
+        {1001, 2, 1001, 2, 4, -1},  // "InternalState" not advanced yet: item 2 runs anyway
+        {1001, 2, 1001, 5, 4, -1},  // stale record
+        {1001, 5, 1001, 6, 4, -1},  // no such item
+        {1001, 0, 1001, 1, 4, -1},  // no item 0
+    };
+    for (const Case& c : cases) {
+        const auto position = rerunPosition(c.recordState, c.recordItem, c.state, c.internalState, c.count);
+        EXPECT_EQ(c.expected, position ? static_cast<int>(*position) : -1)
+            << c.recordState << ":" << c.recordItem << " state " << c.state << " internal " << c.internalState;
+    }
+}
+
 TEST(SharedFolderOnPath, AppendedOnceWithOneSeparator)
 {
     struct Case {

@@ -139,3 +139,19 @@ bool SetupRunner::logContains(const std::wstring& message) const
     const auto messages = logMessages();
     return std::find(messages.begin(), messages.end(), message) != messages.end();
 }
+
+bool SetupRunner::running() const
+{
+    return process_ != nullptr && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
+
+void SetupRunner::kill()
+{
+    if (job_ != nullptr) {
+        TerminateJobObject(job_, 1);
+    }
+    if (process_ != nullptr) {
+        TerminateProcess(process_, 1);
+        WaitForSingleObject(process_, 30000);
+    }
+}

@@ -38,6 +38,11 @@ public:
         return wait(timeoutMs);
     }
 
+    // Whether the started process still runs.
+    bool running() const;
+    // Ends the started process and every process it started at once, as a power loss would.
+    void kill();
+
     std::vector<std::wstring> logLines() const { return testfiles::readLines(logPath()); }
     // The messages of the log (the text after the entry's header), in order.
     std::vector<std::wstring> logMessages() const;

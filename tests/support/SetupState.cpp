@@ -94,6 +94,14 @@ std::optional<DWORD> number(const wchar_t* name)
     return regtest::readNumber(HKEY_CURRENT_USER, kAppKey, name);
 }
 
+std::optional<std::wstring> text(const wchar_t* name)
+{
+    if (!regtest::valueExists(HKEY_CURRENT_USER, kAppKey, name)) {
+        return std::nullopt;
+    }
+    return regtest::readString(HKEY_CURRENT_USER, kAppKey, name);
+}
+
 bool applicationKeyExists()
 {
     return regtest::keyExists(HKEY_CURRENT_USER, kAppKey);

@@ -23,6 +23,8 @@ const wchar_t* const kSessionManager = L"SYSTEM\\CurrentControlSet\\Control\\Ses
 // A number value of the application key ("State", "InternalState", "PendingReboot" ...);
 // nothing when the key or the value is missing.
 std::optional<DWORD> number(const wchar_t* name);
+// A text value of the application key ("ItemStarted" ...); nothing when it is missing.
+std::optional<std::wstring> text(const wchar_t* name);
 bool applicationKeyExists();
 
 // The run-once command of Setup ("Setup"), under HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER;

@@ -1,6 +1,7 @@
 // Stands in for a component of a suite. Recognises, anywhere on its command line:
 //   exit=N     the exit code (default 0)
 //   delay=MS   sleep before exiting
+//   hold       the first time (per record file and item=TAG), never exit: the test ends it
 // and appends one line "<command line>|<current directory>" (UTF-8) to the record file named by
 // the environment variable ITEM_RECORD, or to items.record beside the program.
 #include <windows.h>
@@ -45,12 +46,29 @@ void record(const std::wstring& line)
     }
 }
 
+// Whether this is the item's first run with "hold": a file beside the record remembers it.
+bool firstHold(const std::wstring& line)
+{
+    const size_t at = line.find(L"item=");
+    const std::wstring tag = at == std::wstring::npos ? L"" : line.substr(at + 5, line.find(L' ', at) - at - 5);
+    const HANDLE marker = CreateFileW((recordFile() + L"." + tag + L".held").c_str(), GENERIC_WRITE, 0, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (marker == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    CloseHandle(marker);
+    return true;
+}
+
 }  // namespace
 
 int wmain()
 {
     const std::wstring line = GetCommandLineW();
     record(line);
+    if (line.find(L" hold") != std::wstring::npos && firstHold(line)) {
+        Sleep(INFINITE);
+    }
     const long delay = numberAfter(line, L"delay=", 0);
     if (delay > 0) {
         Sleep(static_cast<DWORD>(delay));

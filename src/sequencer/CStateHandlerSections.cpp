@@ -1,0 +1,91 @@
+// The section the sequence runs, and where in it a run starts.
+#include "sequencer/CStateHandler.h"
+
+#include "log/CLog.h"
+#include "log/Format.h"
+#include "registry/CRegistryUtils.h"
+#include "sequencer/SequencerDecisions.h"
+#include "setupfile/CFileParser.h"
+
+#include <utility>
+
+namespace {
+
+const wchar_t* const kRun = L"CStateHandler::Run";
+const wchar_t* const kSwitch = L"CStateHandler::SwitchState";
+
+}  // namespace
+
+void CStateHandler::SwitchState()
+{
+    SETUP_LOG(kSwitch, L"Switching state and selecting correct map");
+    run_.sectionState = registryUtils->GetStateValue();
+    switch (run_.sectionState) {
+    case STATE_CHECK:
+        eventsMap = itemsOf(fileParser->GetDependencyMap(), L"Dependencies", kSwitch);
+        break;
+    case STATE_INSTALL:
+        eventsMap = itemsOf(fileParser->GetInstallMap(), L"Install", kSwitch);
+        break;
+    case STATE_UNINSTALL:
+        eventsMap = itemsOf(fileParser->GetUnInstallMap(), L"UnInstall", kSwitch);
+        break;
+    case STATE_REPAIR:
+        eventsMap = itemsOf(fileParser->GetRepairMap(), L"Repair", kSwitch);
+        break;
+    default:
+        registryUtils->SetStateValue(STATE_INSTALL);
+        run_.sectionState = STATE_INSTALL;
+        eventsMap = itemsOf(fileParser->GetInstallMap(), L"Install", kSwitch);
+        break;
+    }
+    mapIter = eventsMap.begin();
+}
+
+// Lines before the first "name_" (or "dependency_") line belong to no item: the parser keeps them
+// as item 0, which is never run (items are numbered from 1, and the stored position counts so).
+EventMap CStateHandler::itemsOf(EventMap section, const wchar_t* name, const wchar_t* fn) const
+{
+    if (section.erase(0) != 0) {
+        for (const std::wstring& line : fileParser->GetLinesBeforeFirstItem(name)) {
+            SETUP_LOG(fn, Format(L"WARNING: Line before the first item of [%s] ignored: %s", name, line.c_str()));
+        }
+    }
+    return section;
+}
+
+std::size_t CStateHandler::positionToRun()
+{
+    const int internalState = registryUtils->GetInternalStateValue();
+    const std::size_t position = sequencer::positionFromInternalState(internalState, eventsMap.size());
+    if (std::exchange(run_.startedItemChecked, true)) {
+        return position;
+    }
+    int recordState = 0;
+    int recordItem = 0;
+    if (!registryUtils->GetStartedItemValue(recordState, recordItem)) {
+        return position;
+    }
+    const auto rerun =
+        sequencer::rerunPosition(recordState, recordItem, run_.sectionState, internalState, eventsMap.size());
+    if (!rerun) {
+        return position;
+    }
+    SETUP_LOG(kRun, Format(L"Item %d was started but its result was never judged (the run was interrupted); "
+                           L"running it again",
+                           recordItem));
+    return *rerun;
+}
+
+// Recorded before the stored position moves past the item, removed once its result is judged.
+void CStateHandler::markItemStarted(int item)
+{
+    run_.itemUnjudged = registryUtils->SetStartedItemValue(run_.sectionState, item);
+}
+
+void CStateHandler::markItemJudged()
+{
+    if (std::exchange(run_.itemUnjudged, false)) {
+        registryUtils->DeleteStartedItemValue();
+    }
+}

@@ -1,0 +1,159 @@
+// Setup ended at any instant (power loss, a crash, an item's own installer restarting Windows, a
+// user ending the process) and started again from its run-once entry, as at the next log-on: an
+// item whose result was never judged runs once more, a judged item never runs again, and the suite
+// is listed as installed only once every item has been judged.
+#include "Scenario.h"
+
+#include "support/LocalisedText.h"
+#include "support/SetupState.h"
+
+#include <algorithm>
+
+namespace scenario {
+namespace {
+
+using Tags = std::vector<std::wstring>;
+
+const DWORD kDeadlineMs = 120000;
+
+// Waits until the item program has recorded `count` runs (false at the deadline).
+template <typename Items>
+bool waitForRuns(Items items, size_t count)
+{
+    const DWORD start = GetTickCount();
+    while (items().size() < count) {
+        if (GetTickCount() - start > kDeadlineMs) {
+            return false;
+        }
+        Sleep(100);
+    }
+    return true;
+}
+
+class InterruptionTest : public ScenarioTest {
+protected:
+    // Three program items; item `held` does not end by itself on its first run.
+    void writeThreeItems(int held)
+    {
+        SetupIni ini = suite();
+        for (int n = 1; n <= 3; ++n) {
+            const std::wstring tag = std::to_wstring(n);
+            ini.item(L"Install", program(tag, n == held ? L"hold" : L""));
+        }
+        write(ini);
+    }
+
+    bool waitForLog(const std::wstring& message)
+    {
+        const DWORD start = GetTickCount();
+        while (!logHas(message)) {
+            if (GetTickCount() - start > kDeadlineMs || !setup().running()) {
+                return false;
+            }
+            Sleep(20);
+        }
+        return true;
+    }
+
+    // The log-on after the end: Windows restarts and runs the run-once entry, which finishes the
+    // installation (through its finish dialog).
+    void resumeToTheEnd()
+    {
+        const std::wstring command = restartWindows();
+        ASSERT_EQ(setupstate::defaultRunCommand(), command);
+        resume(command);
+        finish();
+        EXPECT_EQ(0u, finishResumed());
+    }
+
+    void expectInstalled()
+    {
+        EXPECT_TRUE(setupstate::uninstallEntryExists());
+        EXPECT_FALSE(setupstate::runValue().has_value());
+        EXPECT_FALSE(setupstate::text(L"ItemStarted").has_value());
+        EXPECT_EQ(0u, setupstate::number(L"InternalState").value_or(99));
+    }
+};
+
+class ItemEndedWhileRunning : public InterruptionTest, public testing::WithParamInterface<int> {};
+
+// Setup and the item end together while the item runs: the next log-on runs that item again and
+// then the rest, exactly once each.
+TEST_P(ItemEndedWhileRunning, RunsAgainAtTheResume)
+{
+    const int held = GetParam();
+    writeThreeItems(held);
+    setup().start(L"");
+    answer(kDisconnectDevice, IDOK);
+    ASSERT_TRUE(waitForRuns([this] { return itemsRun(); }, static_cast<size_t>(held)));
+    setup().kill();
+
+    const std::wstring tag = std::to_wstring(held);
+    EXPECT_EQ(L"1001:" + tag, setupstate::text(L"ItemStarted").value_or(L""));
+    EXPECT_EQ(static_cast<DWORD>(held + 1), setupstate::number(L"InternalState").value_or(0));
+    EXPECT_FALSE(setupstate::uninstallEntryExists());
+
+    resumeToTheEnd();
+    Tags expected;
+    for (int n = 1; n <= 3; ++n) {
+        expected.push_back(std::to_wstring(n));
+        if (n == held) {
+            expected.push_back(tag);
+        }
+    }
+    EXPECT_EQ(expected, itemsRun());
+    EXPECT_TRUE(logHas(L"Item " + tag +
+                       L" was started but its result was never judged (the run was interrupted); running it again"));
+    expectInstalled();
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstMiddleLast, ItemEndedWhileRunning, testing::Values(1, 2, 3));
+
+// Item 2 has been judged (it asked for a restart, and the question is on the screen) when Setup
+// ends: the resume goes on with item 3 and item 2 does not run again.
+TEST_F(InterruptionTest, JudgedItemIsNotRunAgain)
+{
+    SetupIni ini = suite();
+    ini.item(L"Install", program(L"1")).item(L"Install", program(L"2", L"exit=3010")).item(L"Install", program(L"3"));
+    write(ini);
+    setup().start(L"");
+    answer(kDisconnectDevice, IDOK);
+    ASSERT_NE(nullptr, Responder::waitFor(kAppName, localised::fragment(localised::ombriskString(kRestartQuestion,
+                                                                                                 kEnglish)),
+                                          kDeadlineMs)
+                           .window);
+    EXPECT_FALSE(setupstate::text(L"ItemStarted").has_value());
+    setup().kill();
+
+    resumeToTheEnd();
+    EXPECT_EQ((Tags{L"1", L"2", L"3"}), itemsRun());
+    expectInstalled();
+}
+
+class EndedAtALogLine : public InterruptionTest, public testing::WithParamInterface<const wchar_t*> {};
+
+// Ended at whatever instant the kill lands after the preparation began or the end of the sequence
+// began: once the run-once entry (when one is left) has run, every item has run and the suite is
+// listed. Which instant is hit varies, so only what holds for all of them is checked.
+TEST_P(EndedAtALogLine, ResumeLeavesTheSuiteInstalled)
+{
+    writeThreeItems(0);
+    setup().start(L"");
+    answer(kDisconnectDevice, IDOK);
+    ASSERT_TRUE(waitForLog(GetParam()));
+    setup().kill();
+    if (setupstate::runValue().has_value()) {
+        resumeToTheEnd();
+    }
+    const Tags runs = itemsRun();
+    for (const wchar_t* tag : {L"1", L"2", L"3"}) {
+        EXPECT_GE(std::count(runs.begin(), runs.end(), tag), 1) << testing::PrintToString(std::wstring(tag));
+    }
+    expectInstalled();
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, EndedAtALogLine,
+                         testing::Values(L"Switching state and selecting correct map", L"FINISHED: STATE_INSTALL"));
+
+}  // namespace
+}  // namespace scenario
