@@ -6,6 +6,8 @@
 #include "log/Format.h"
 #include "sequencer/CStateHandler.h"
 #include "sequencer/SequencerDecisions.h"
+#include "sys/CLogoff.h"
+#include "ui/CommonControls.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -66,11 +68,14 @@ void applyReadingDirection()
 
 void initCommonControls()
 {
-    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
+    CommonControls::initialize(ICC_WIN95_CLASSES);
 }
 
 }  // namespace
+
+CSetupApp::CSetupApp(SystemRestart* restart) : restart_(restart) {}
+
+CSetupApp::~CSetupApp() = default;
 
 bool CSetupApp::InitInstance()
 {
@@ -84,7 +89,19 @@ bool CSetupApp::InitInstance()
     initCommonControls();
     {
         CStateHandler stateHandler;
-        stateHandler.Run();
+        outcome_ = stateHandler.Run();
     }
     return true;
+}
+
+int CSetupApp::ExitInstance()
+{
+    if (outcome_.restartWindows) {
+        if (restart_ != nullptr) {
+            restart_->Restart();
+        } else {
+            CLogoff().Restart();
+        }
+    }
+    return outcome_.exitCode;
 }

@@ -1,10 +1,27 @@
 #pragma once
+#include "sequencer/RunOutcome.h"
 
-// The application object: the entry point creates it and calls InitInstance once.
+class SystemRestart;
+
+// The application object: the entry point creates it, calls InitInstance once and ends the
+// process with what ExitInstance returns. It is the one place where a run of Setup ends.
 class CSetupApp {
 public:
-    virtual ~CSetupApp() = default;
+    // Windows is restarted through `restart` when the sequence asks for it (CLogoff when null).
+    explicit CSetupApp(SystemRestart* restart = nullptr);
+    virtual ~CSetupApp();
+    CSetupApp(const CSetupApp&) = delete;
+    CSetupApp& operator=(const CSetupApp&) = delete;
+
     // Returns false when the program should end at once (another instance runs).
     virtual bool InitInstance();
-    virtual int ExitInstance() { return 0; }
+    // Restarts Windows when the run asked for it; the exit code of the process.
+    virtual int ExitInstance();
+
+    // How the run ended (for inspection).
+    RunOutcome outcome() const { return outcome_; }
+
+private:
+    SystemRestart* restart_;
+    RunOutcome outcome_;
 };

@@ -1,17 +1,49 @@
 #include "app/CSetupApp.h"
+#include "log/CLog.h"
+#include "sys/DllSearch.h"
 
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <new>
 
+namespace {
+
+// Last resort: whatever escaped start-up is logged, and the run ends with exit code 1.
+void logEscapedFailure(const char* what)
+{
+    try {
+        std::wstring line = L"ERROR: Unknown exception caught!";
+        if (what != nullptr && *what != '\0') {
+            line += L" " + std::wstring(what, what + std::strlen(what));
+        }
+        SETUP_LOG(L"wWinMain", line);
+    } catch (...) {
+        // Nothing more can be told: the exit code says it.
+    }
+}
+
+}  // namespace
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    CSetupApp app;
-    app.InitInstance();
-    // No main window: the program ends as soon as start-up returns.
-    return app.ExitInstance();
+    // Setup runs elevated from wherever it was downloaded to: before anything else, no library is
+    // looked for beside it or in the current folder any more. The libraries it is linked with are
+    // known DLLs, which Windows takes from the system folder alone.
+    DllSearch::restrictToSystemFolder();
+    try {
+        CSetupApp app;
+        app.InitInstance();
+        // No main window: the program ends as soon as start-up returns.
+        return app.ExitInstance();
+    } catch (const std::exception& error) {
+        logEscapedFailure(error.what());
+    } catch (...) {
+        logEscapedFailure(nullptr);
+    }
+    return 1;
 }
 
 // The default terminate handler prints demangled type names and drags the whole demangler

@@ -14,7 +14,7 @@ using ExecText::boolText;
 using textcase::upper;
 
 CCommandExecuter::CCommandExecuter()
-    : registry_(&CRegistryUtils::getInstance()), overInstallationQuestion_(AskOverInstallationQuestion)
+    : registry_(&CRegistryUtils::getInstance())
 {
     SETUP_LOG(L"CCommandExecuter::CCommandExecuter", L"CCommandExecuter()");
 }

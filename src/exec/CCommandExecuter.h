@@ -27,7 +27,7 @@ public:
     DWORD RepairMSI(std::wstring strArgs, std::wstring strUpgrade);
     DWORD ExecuteUpgrade(std::wstring strExe, std::wstring strArgs, std::wstring strUpgrade);
 
-    // Replaces the over-installation question (the dialog manager's by default).
+    // The over-installation question (none by default: the product is not removed).
     void setOverInstallationQuestion(OverInstallationQuestion question) { overInstallationQuestion_ = question; }
 
     // The sequence being run is an installation.

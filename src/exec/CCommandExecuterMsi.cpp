@@ -4,12 +4,11 @@
 #include "exec/CTranslator.h"
 #include "exec/CVersion.h"
 #include "exec/ExecText.h"
+#include "exec/MsiApi.h"
 #include "log/CLog.h"
 #include "log/Format.h"
 #include "registry/CRegistryUtils.h"
 #include "sys/TextCase.h"
-
-#include <msi.h>
 
 using textcase::upper;
 
@@ -53,7 +52,7 @@ DWORD CCommandExecuter::InstallMSI(std::wstring strExe, std::wstring strArgs, st
         SETUP_LOG(kFunction, kReplacingCheck);
         strCheck = productCode;
     }
-    return installKnownState(MsiQueryProductStateW(strCheck.c_str()), productCode, strExe, strArgs);
+    return installKnownState(MsiApi::queryProductState(strCheck.c_str()), productCode, strExe, strArgs);
 }
 
 DWORD CCommandExecuter::installKnownState(int state, const std::wstring& productCode, const std::wstring& strExe,
@@ -106,7 +105,7 @@ DWORD CCommandExecuter::UnInstallMSI(std::wstring strArgs, std::wstring strCheck
         return 0;
     }
     SETUP_LOG(kFunction, kReplacingCheck);
-    if (MsiQueryProductStateW(productCode.c_str()) == INSTALLSTATE_UNKNOWN) {
+    if (MsiApi::queryProductState(productCode.c_str()) == INSTALLSTATE_UNKNOWN) {
         SETUP_LOG(kFunction, L"Product is already uninstalled");
         return static_cast<DWORD>(-1);
     }
@@ -114,7 +113,7 @@ DWORD CCommandExecuter::UnInstallMSI(std::wstring strArgs, std::wstring strCheck
         return 0;
     }
     const std::wstring arguments = L"/x " + productCode + L" " + strArgs;
-    if (inInstallState && !overInstallationQuestion_()) {
+    if (inInstallState && !(overInstallationQuestion_ && overInstallationQuestion_())) {
         SETUP_LOG(kFunction, L"NO selected in overinstallation dialog (currently a MessageBox)...");
         return 5;
     }

@@ -3,13 +3,13 @@
 
 #include "exec/CFileVersionInfo.h"
 #include "exec/CVersion.h"
+#include "exec/MsiApi.h"
 #include "lang/CLangUtilities.h"
 #include "log/CLog.h"
 #include "log/Format.h"
 #include "registry/CRegistryUtils.h"
 #include "setupfile/CFileParser.h"
 
-#include <msi.h>
 #include <shlwapi.h>
 
 namespace {
@@ -20,7 +20,7 @@ const wchar_t kFunction[] = L"CCommandExecuter::ExecuteUpgrade";
 UINT relatedProduct(const std::wstring& upgradeCode, std::wstring& productCode)
 {
     wchar_t buffer[39] = {};
-    const UINT status = MsiEnumRelatedProductsW(upgradeCode.c_str(), 0, 0, buffer);
+    const UINT status = MsiApi::enumRelatedProducts(upgradeCode.c_str(), 0, 0, buffer);
     if (status == ERROR_SUCCESS) {
         productCode = buffer;
     }

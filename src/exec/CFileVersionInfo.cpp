@@ -1,16 +1,16 @@
 #include "exec/CFileVersionInfo.h"
 
-#include <windows.h>
+#include "exec/VersionApi.h"
 
 CFileVersionInfo::CFileVersionInfo(const std::wstring& fileName) : fileName_(fileName)
 {
     DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeW(fileName_.c_str(), &handle);
+    const DWORD size = VersionApi::getFileVersionInfoSize(fileName_.c_str(), &handle);
     if (size == 0) {
         return;
     }
     buffer_.resize(size);
-    if (!GetFileVersionInfoW(fileName_.c_str(), 0, size, buffer_.data())) {
+    if (!VersionApi::getFileVersionInfo(fileName_.c_str(), size, buffer_.data())) {
         buffer_.clear();
     }
 }
@@ -23,7 +23,7 @@ std::wstring CFileVersionInfo::getProductVersion() const
     void* value = nullptr;
     UINT length = 0;
     wchar_t path[] = L"\\StringFileInfo\\040904B0\\ProductVersion";
-    if (!VerQueryValueW(buffer_.data(), path, &value, &length) || value == nullptr || length == 0) {
+    if (!VersionApi::verQueryValue(buffer_.data(), path, &value, &length) || value == nullptr || length == 0) {
         return std::wstring();
     }
     // The length counts characters, the terminator included when the resource has one.

@@ -1,9 +1,8 @@
 #include "exec/CTranslator.h"
 
+#include "exec/MsiApi.h"
 #include "log/CLog.h"
 #include "log/Format.h"
-
-#include <msi.h>
 
 #include <memory>
 
@@ -22,7 +21,7 @@ UINT CTranslator::TranslateUpgrade2ProductCode(const std::wstring& upgradeCode, 
     }
     SETUP_LOG(fn, Format(L"Translating upgrade code to product code (Upgrade code: %s).", upgradeCode.c_str()));
     wchar_t product[39] = {};
-    const UINT status = MsiEnumRelatedProductsW(upgradeCode.c_str(), 0, 0, product);
+    const UINT status = MsiApi::enumRelatedProducts(upgradeCode.c_str(), 0, 0, product);
     if (status != ERROR_SUCCESS) {
         SETUP_LOG(fn, Format(L"Retrieval of product code failed, error code:%u", status));
         return status;

@@ -2,8 +2,5 @@
 #include <functional>
 
 // Asked before an item removes an installed product during an installation: true to remove it.
+// The sequencer hands in the user's question; without one, nothing is removed.
 using OverInstallationQuestion = std::function<bool()>;
-
-// The question as the user sees it: the dialog manager asks it once per process and repeats the
-// first answer afterwards.
-bool AskOverInstallationQuestion();

@@ -6,14 +6,17 @@
 #include "registry/CRegistryUtils.h"
 #include "setupfile/CFileParser.h"
 #include "sys/CWinUtils.h"
+#include "ui/CDlgManager.h"
 
 #include <shellapi.h>
 
-#include <cstdlib>
+#include <cstring>
+#include <exception>
 
 namespace {
 
 const wchar_t* const kRun = L"CStateHandler::Run";
+const unsigned kNotAdmin = 138;
 
 // The process's arguments, freed with LocalFree.
 class Arguments {
@@ -69,12 +72,51 @@ CStateHandler::~CStateHandler()
     SETUP_LOG(fn, L"Destroyed");
 }
 
-void CStateHandler::endProcess(int exitCode)
+void CStateHandler::endRun(int exitCode)
 {
-    std::exit(exitCode);
+    throw SequenceEnd(RunOutcome{exitCode, false});
 }
 
-void CStateHandler::Run()
+void CStateHandler::restartWindows()
+{
+    throw SequenceEnd(RunOutcome{0, true});
+}
+
+bool CStateHandler::askForRestart()
+{
+    return CDlgManager::getInstance().showRestartDialog(fileParser->GetSetting(L"app_name"));
+}
+
+RunOutcome CStateHandler::Run()
+{
+    try {
+        runSequence();
+        return RunOutcome{};
+    } catch (const SequenceEnd& end) {
+        return end.outcome();
+    } catch (const std::exception& error) {
+        logUnexpected(error.what());
+    } catch (...) {
+        logUnexpected(nullptr);
+    }
+    return RunOutcome{1, false};
+}
+
+// The registry is left as it stands: the run-once entry and "InternalState" resume the sequence.
+void CStateHandler::logUnexpected(const char* what)
+{
+    try {
+        std::wstring line = L"ERROR: Unknown exception caught!";
+        if (what != nullptr && *what != '\0') {
+            line += L" " + std::wstring(what, what + std::strlen(what));
+        }
+        SETUP_LOG(kRun, line);
+    } catch (...) {
+        // Out of memory even for the log line: the exit code still tells.
+    }
+}
+
+void CStateHandler::runSequence()
 {
     SETUP_LOG(kRun, L"==> Run()");
     fileParser->ParseIniFile();
@@ -94,8 +136,7 @@ void CStateHandler::Run()
     }
     if (!winUtils->IsAdmin()) {
         SETUP_LOG(kRun, L"ERROR: Not an Admin user! Exiting...");
-        MessageBoxW(nullptr, lang.LoadStr(138).c_str(), run_.appName.c_str(),
-                    MB_OK | MB_ICONHAND | MB_SETFOREGROUND | MB_TOPMOST | lang.getBidiState());
+        showRefusal(kNotAdmin);
         return;
     }
     SETUP_LOG(kRun, L"Check for an previous rejected restart...");

@@ -1,10 +1,10 @@
 #pragma once
+#include "sequencer/RunOutcome.h"
 #include "sequencer/SequencerStates.h"
 #include "setupfile/SetupTypes.h"
 
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,8 +23,10 @@ public:
     CStateHandler(const CStateHandler&) = delete;
     CStateHandler& operator=(const CStateHandler&) = delete;
 
-    // The whole work of a run of Setup. Several operations it reaches end the process.
-    void Run();
+    // The whole work of a run of Setup: how the process is to end. Nothing it meets leaves it:
+    // an unexpected failure is logged and ends the run with exit code 1, the state values as
+    // they stood, so that a later "/startup" resumes.
+    RunOutcome Run();
 
     void SwitchState();
     void ValidateExecution(DWORD dwResult, std::wstring strReboot, bool bFinished);
@@ -49,11 +51,6 @@ public:
     bool evaluateDependencies();
     // True when the drive has room for "total_size" bytes, or when no size is given.
     bool CheckDiscSpace();
-
-    // Shows one refusal box: text, caption, type -> the button pressed. MessageBoxW (without
-    // owner window) unless replaced, so that tests can watch every refusal.
-    using MessageBoxFunction = std::function<int(const std::wstring& text, const std::wstring& caption, UINT type)>;
-    void setMessageBoxFunction(MessageBoxFunction function) { messageBox_ = std::move(function); }
 
     // The item section selected by SwitchState (for inspection).
     const EventMap& events() const { return eventsMap; }
@@ -82,6 +79,8 @@ private:
         bool startedItemChecked = false;
     };
 
+    void runSequence();
+    static void logUnexpected(const char* what);
     // Run, first half: false when the run ends here.
     bool scanArguments(int argc, wchar_t** argv);
     bool dispatchMode(const std::wstring& firstArgument);
@@ -117,10 +116,15 @@ private:
     void finishedUnInstall(const std::wstring& strReboot, bool bFinished);
     void finishedRepair(const std::wstring& strReboot, bool bFinished);
     void finishedDefault(const std::wstring& strReboot, bool bFinished);
-    [[noreturn]] static void endProcess(int exitCode);
+    // The run ends here with this exit code; restartWindows: after a restart the user accepted.
+    [[noreturn]] static void endRun(int exitCode);
+    [[noreturn]] static void restartWindows();
+    // Asks the user whether to restart Windows now.
+    bool askForRestart();
 
     // Prerequisite helpers.
-    void showRefusal(unsigned textId, UINT type);
+    // A refusal box under the suite's name ("app_name").
+    void showRefusal(unsigned textId, bool readingDirection = true);
     // The helpers log under the name of the operation that calls them (fn).
     bool windowsVersionAccepted(const wchar_t* fn);
     bool disconnectDeviceConfirmed(const wchar_t* fn);
@@ -142,5 +146,4 @@ private:
     int compNOKCnt;
     int compNECnt;
     RunState run_;
-    MessageBoxFunction messageBox_;
 };

@@ -1,5 +1,6 @@
 #include "sequencer/CStateHandler.h"
 
+#include "exec/MsiApi.h"
 #include "log/CLog.h"
 #include "log/Format.h"
 #include "registry/CRegistryUtils.h"
@@ -8,7 +9,6 @@
 #include "sys/CWinUtils.h"
 #include "ui/CDlgManager.h"
 
-#include <msi.h>
 #include <shlwapi.h>
 
 namespace {
@@ -19,7 +19,7 @@ const wchar_t* const kEvaluate = L"CStateHandler::evaluateDependencies";
 bool relatedProductInstalled(const std::wstring& upgradeCode)
 {
     wchar_t productCode[39] = {};
-    return MsiEnumRelatedProductsW(upgradeCode.c_str(), 0, 0, productCode) == ERROR_SUCCESS;
+    return MsiApi::enumRelatedProducts(upgradeCode.c_str(), 0, 0, productCode) == ERROR_SUCCESS;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ void CStateHandler::Finished(std::wstring strReboot, bool bFinished)
     case STATE_CHECK:
         SETUP_LOG(kFinished, L"FINISHED: STATE_CHECK");
         SETUP_LOG(kFinished, L"Check of dependencies performed.");
-        endProcess(0);
+        endRun(0);
     case STATE_INSTALL: finishedInstall(strReboot, bFinished); return;
     case STATE_UNINSTALL: finishedUnInstall(strReboot, bFinished); return;
     case STATE_REPAIR: finishedRepair(strReboot, bFinished); return;
@@ -53,7 +53,7 @@ void CStateHandler::finishedInstall(const std::wstring& strReboot, bool bFinishe
     if (PerformRebootIfSet(strReboot, bFinished)) {
         SETUP_LOG(kFinished, L"No reboot required...");
         if (x64RebootFlagged || x32RebootFlagged) {
-            endProcess(0);
+            endRun(0);
         }
         winUtils->CopyApplication();
         // The entry first and the run-once entry last: a run ended in between is resumed and
@@ -64,7 +64,7 @@ void CStateHandler::finishedInstall(const std::wstring& strReboot, bool bFinishe
         if (!rollBackMode) {
             CDlgManager::getInstance().showInstallFinishedDialog();
         }
-        endProcess(0);
+        endRun(0);
     }
     if (x64RebootFlagged) {
         SETUP_LOG(kFinished, L"Reboot required anyway (specified in a x64 pkg...");
@@ -105,7 +105,7 @@ void CStateHandler::finishedUnInstall(const std::wstring& strReboot, bool bFinis
     } else {
         SETUP_LOG(kFinished, L"STATE_PENDING_REBOOT_SUPPRESSED is set.");
     }
-    endProcess(0);
+    endRun(0);
 }
 
 void CStateHandler::finishedRepair(const std::wstring& strReboot, bool bFinished)
@@ -125,7 +125,7 @@ void CStateHandler::finishedRepair(const std::wstring& strReboot, bool bFinished
     if (!rollBackMode) {
         CDlgManager::getInstance().showFinishedDialog(CLangUtilities::getInstance().LoadStr(150));
     }
-    endProcess(0);
+    endRun(0);
 }
 
 void CStateHandler::finishedDefault(const std::wstring& strReboot, bool bFinished)
@@ -138,7 +138,7 @@ void CStateHandler::finishedDefault(const std::wstring& strReboot, bool bFinishe
     registryUtils->SetStateValue(STATE_INSTALL);
     registryUtils->SetInternalStateValue(0);
     PerformRebootIfSet(strReboot, bFinished);
-    endProcess(1);
+    endRun(1);
 }
 
 void CStateHandler::finishInstallSeq(std::wstring strReboot)
@@ -155,12 +155,12 @@ void CStateHandler::finishInstallSeq(std::wstring strReboot)
         PerformRebootIfSet(L"True", false);
         registryUtils->SetPendingRebootValue(STATE_PENDING_REBOOT);
     } else if (!PerformRebootIfSet(strReboot, false)) {
-        endProcess(1);
+        endRun(1);
     }
     if (!rollBackMode) {
         CDlgManager::getInstance().showInstallFinishedDialog();
     }
-    endProcess(0);
+    endRun(0);
 }
 
 void CStateHandler::finishUnInstallSeq(std::wstring /*strReboot*/)
@@ -168,5 +168,5 @@ void CStateHandler::finishUnInstallSeq(std::wstring /*strReboot*/)
     SETUP_LOG(L"CStateHandler::finishUnInstallSeq", L"FINISHED: STATE_UNINSTALL (finishUnInstallSeq)");
     registryUtils->SetPendingRebootSuppressedValue(STATE_PENDING_REBOOT_NOT_SUPPRESSED);
     registryUtils->DeleteRegKeys();
-    endProcess(0);
+    endRun(0);
 }

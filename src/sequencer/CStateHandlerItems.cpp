@@ -9,7 +9,6 @@
 #include "sequencer/MachinePath.h"
 #include "sequencer/SequencerDecisions.h"
 #include "setupfile/CFileParser.h"
-#include "sys/CLogoff.h"
 #include "sys/CWinUtils.h"
 #include "ui/CDlgManager.h"
 
@@ -81,9 +80,8 @@ bool CStateHandler::prepare()
     if (registryUtils->GetPendingRebootValue() == STATE_PENDING_REBOOT &&
         registryUtils->GetPendingRebootSuppressedValue() != STATE_PENDING_REBOOT_SUPPRESSED) {
         SETUP_LOG(kRun, L"Reboot pending, requesting restart");
-        CLogoff logoff;
-        if (logoff.AskforReboot()) {
-            logoff.Restart();
+        if (askForRestart()) {
+            restartWindows();
         }
         SETUP_LOG(kRun, L"setRestartRejected() #1");
         setRestartRejected();
@@ -277,6 +275,7 @@ void CStateHandler::executeItem(FileAction& fa, CCommandExecuter& executer)
     if (itemDialog && textcase::isTrue(CFileParser::GetEventValue(eventsMap, n, L"verbose"))) {
         itemDialog->ShowDialog(run_.appName, fa.sName, 0);
     }
+    executer.setOverInstallationQuestion([] { return CDlgManager::getInstance().showOverInstallationDialog(); });
     if (registryUtils->GetStateValue() == STATE_INSTALL) {
         SETUP_LOG(kRun, L"Setting CommandExecutor inInstallState to true.");
         executer.inInstallState = true;
@@ -355,7 +354,7 @@ void CStateHandler::ValidateExecution(DWORD dwResult, std::wstring strReboot, bo
     case Validation::StopSuppressed: SETUP_LOG(kValidate, L"STATE_PENDING_REBOOT_SUPPRESSED is set."); break;
     case Validation::RebootOrExit:
         if (!PerformRebootIfSet(strReboot, false)) {
-            endProcess(1);
+            endRun(1);
         }
         break;
     case Validation::RebootIgnoringResult: PerformRebootIfSet(strReboot, false); break;
@@ -366,8 +365,8 @@ void CStateHandler::ValidateExecution(DWORD dwResult, std::wstring strReboot, bo
     case Validation::Cancelled:
         registryUtils->DeleteApplicationKey();
         registryUtils->DeleteRunValue();
-        endProcess(1);
+        endRun(1);
     case Validation::RollBack: startRollBack(); break;
-    case Validation::RebootInitiated: endProcess(0);
+    case Validation::RebootInitiated: endRun(0);
     }
 }

@@ -25,15 +25,9 @@ enum TextId : unsigned {
 
 }  // namespace
 
-void CStateHandler::showRefusal(unsigned textId, UINT type)
+void CStateHandler::showRefusal(unsigned textId, bool readingDirection)
 {
-    const std::wstring text = CLangUtilities::getInstance().LoadStr(textId);
-    const std::wstring caption = fileParser->GetSetting(L"app_name");
-    if (messageBox_) {
-        messageBox_(text, caption, type);
-    } else {
-        MessageBoxW(nullptr, text.c_str(), caption.c_str(), type);
-    }
+    CDlgManager::getInstance().showRefusalDialog(textId, fileParser->GetSetting(L"app_name"), readingDirection);
 }
 
 bool CStateHandler::checkUserAuthorities()
@@ -44,7 +38,7 @@ bool CStateHandler::checkUserAuthorities()
         return true;
     }
     SETUP_LOG(fn, L"ERROR: Not an Admin user! Exiting...");
-    showRefusal(kNotAdmin, sequencer::refusalBoxType(CLangUtilities::getInstance().getBidiState()));
+    showRefusal(kNotAdmin);
     return false;
 }
 
@@ -56,7 +50,7 @@ bool CStateHandler::windowsVersionAccepted(const wchar_t* fn)
         return true;
     }
     SETUP_LOG(fn, L"ERROR: Not correct Windows version! Exiting...");
-    showRefusal(kWindowsNotSupported, sequencer::refusalBoxType(CLangUtilities::getInstance().getBidiState()));
+    showRefusal(kWindowsNotSupported);
     return false;
 }
 
@@ -177,7 +171,7 @@ bool CStateHandler::checkInstalledVersion(const wchar_t* fn, bool& overlodeMode)
     case sequencer::VersionOutcome::Older:
         SETUP_LOG(fn, L"ERROR: Trying to install an older version: " + current.toString() + L" on top of version " +
                           installed.toString());
-        showRefusal(kNewerInstalled, sequencer::kOlderVersionBoxType);
+        showRefusal(kNewerInstalled, false);
         return false;
     case sequencer::VersionOutcome::Equal:
         SETUP_LOG(fn, L"(currVer==oldVer) ==> overloadMode=true (i.e. go to maint. mode (repair)");

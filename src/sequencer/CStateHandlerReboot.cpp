@@ -6,7 +6,6 @@
 #include "log/Format.h"
 #include "registry/CRegistryUtils.h"
 #include "setupfile/CFileParser.h"
-#include "sys/CLogoff.h"
 #include "sys/CWinUtils.h"
 #include "ui/CDlgManager.h"
 
@@ -64,10 +63,9 @@ bool CStateHandler::performTrue(bool lastItem, bool suppressed)
         return true;
     }
     SETUP_LOG(kPerform, L"calling AskforReboot() (reboot==TRUE)");
-    CLogoff logoff;
-    if (logoff.AskforReboot()) {
+    if (askForRestart()) {
         restartAccepted(lastItem, L"Doing some registry cleanup... (reboot==TRUE)");
-        logoff.Restart();
+        restartWindows();
     }
     if (lastItem && registryUtils->GetStateValue() == STATE_UNINSTALL) {
         SETUP_LOG(kPerform, L"Doing some cleanup... (reboot==TRUE)");
@@ -93,11 +91,10 @@ bool CStateHandler::performAuto(bool lastItem)
             SETUP_LOG(kPerform, L"STATE_PENDING_REBOOT_SUPPRESSED is set. (reboot==AUTO)");
             return true;
         }
-        CLogoff logoff;
-        if (logoff.AskforReboot()) {
+        if (askForRestart()) {
             restartAccepted(lastItem, L"Doing some registry cleanup... (reboot==AUTO)");
             SETUP_LOG(kPerform, L"Preparing restart... (reboot==AUTO)");
-            logoff.Restart();
+            restartWindows();
         }
         if (lastItem && registryUtils->GetStateValue() == STATE_UNINSTALL) {
             SETUP_LOG(kPerform, L"Doing some cleanup... (reboot==AUTO)");

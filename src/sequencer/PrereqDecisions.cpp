@@ -24,11 +24,6 @@ std::optional<std::wstring> dependencyFile(const std::wstring& path, const std::
     return path.empty() ? binary : path + L"\\" + binary;
 }
 
-UINT refusalBoxType(DWORD bidiState)
-{
-    return kOlderVersionBoxType | bidiState;
-}
-
 bool showsSequenceDialog(const std::wstring& verbose, const std::wstring& appName)
 {
     return textcase::isTrue(verbose) && !appName.empty();

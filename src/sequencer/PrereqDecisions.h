@@ -22,12 +22,6 @@ VersionOutcome compareSuiteVersions(const CVersion& current, const CVersion& ins
 // path + "\" + binary; nothing when the entry names no binary (such an entry is always missing).
 std::optional<std::wstring> dependencyFile(const std::wstring& path, const std::wstring& binary);
 
-// The type of a refusal message box: OK, stop icon, foreground, topmost, and the reading
-// direction of the language (0 or MB_RIGHT | MB_RTLREADING).
-UINT refusalBoxType(DWORD bidiState);
-// The refusal of an older version ignores the reading direction.
-constexpr UINT kOlderVersionBoxType = MB_OK | MB_ICONHAND | MB_SETFOREGROUND | MB_TOPMOST;
-
 // Whether the sequence's progress dialog is shown: "verbose" is TRUE in any letter case and the
 // product has a name.
 bool showsSequenceDialog(const std::wstring& verbose, const std::wstring& appName);

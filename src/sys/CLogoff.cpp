@@ -1,12 +1,9 @@
 #include "sys/CLogoff.h"
 
-#include "lang/CLangUtilities.h"
 #include "log/CLog.h"
-#include "setupfile/CFileParser.h"
 #include "sys/ScopedHandle.h"
-#include "ui/CDlgManager.h"
 
-#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -29,32 +26,6 @@ CLogoff::CLogoff() : isWindowsNT(osIsWindowsNT())
     SETUP_LOG(L"CLogoff::CLogoff", isWindowsNT ? L"Computer is Windows_NT" : L"Computer is not Windows_NT");
 }
 
-unsigned CLogoff::questionBoxType(unsigned bidiState)
-{
-    return MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND | MB_TOPMOST | bidiState;
-}
-
-bool CLogoff::AskforReboot()
-{
-    return ShowQuestionBox(CLangUtilities::getInstance().LoadStr(159));
-}
-
-bool CLogoff::ShowQuestionBox(const std::wstring& text)
-{
-    SETUP_LOG(L"CLogoff::ShowQuestionBox", L"Displaying Message Box");
-    CProgressDialog* progress = CDlgManager::getInstance().getProgressDialog();
-    if (progress) {
-        progress->suspendProgressBar();
-    }
-    CLangUtilities& lang = CLangUtilities::getInstance();
-    const std::wstring caption = CFileParser::getInstance().GetSetting(L"app_name");
-    const int answer = MessageBoxW(nullptr, text.c_str(), caption.c_str(), questionBoxType(lang.getBidiState()));
-    if (progress) {
-        progress->resumeProgressBar();
-    }
-    return answer == IDYES;
-}
-
 void CLogoff::Restart()
 {
     if (isWindowsNT) {
@@ -65,7 +36,6 @@ void CLogoff::Restart()
     if (isWindowsNT) {
         DisableShutdownPrivileges();
     }
-    std::exit(0);
 }
 
 void CLogoff::EnableShutdownPrivileges()

@@ -21,12 +21,16 @@ enum TextId : unsigned {
     kInterruptedFirst = 156,
     kInterruptedLast = 157,
     kDisconnectDevice = 158,
+    kRestart = 159,
 };
 
 constexpr UINT kInformation = MB_OK | MB_ICONINFORMATION;
 constexpr UINT kWarning = MB_OK | MB_ICONWARNING;
 constexpr UINT kError = MB_OK | MB_ICONERROR;
 constexpr UINT kQuestion = MB_YESNO | MB_ICONQUESTION;
+// The restart question and the refusals come to the foreground.
+constexpr UINT kRestartQuestion = MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND;
+constexpr UINT kRefusal = MB_OK | MB_ICONHAND | MB_SETFOREGROUND;
 
 std::wstring text(unsigned id)
 {
@@ -69,8 +73,12 @@ CDlgManager::CDlgManager()
 
 int CDlgManager::showBox(const std::wstring& message, UINT buttonsAndIcon)
 {
-    const std::wstring caption = ProductName();
-    const UINT type = MessageBoxType(buttonsAndIcon, CLangUtilities::getInstance().getBidiState());
+    return showBox(message, ProductName(),
+                   MessageBoxType(buttonsAndIcon, CLangUtilities::getInstance().getBidiState()));
+}
+
+int CDlgManager::showBox(const std::wstring& message, const std::wstring& caption, UINT type)
+{
     return messageBox_(message, caption, type);
 }
 
@@ -119,10 +127,10 @@ bool CDlgManager::showInstallFinishedDialog()
     SETUP_LOG(fn, L"==> showInstallFinishedDialog()");
     try {
         freeze();
-        if (!installFinishDialog_) {
+        if (!finishDialog_ && !installFinishDialog_) {
             throw std::bad_alloc();
         }
-        const INT_PTR status = installFinishDialog_->DoModal();
+        const INT_PTR status = finishDialog_ ? finishDialog_() : installFinishDialog_->DoModal();
         if (status == IDOK) {
             SETUP_LOG(fn, L"<== showInstallFinishedDialog() finished with status IDOK (Finish button is pressed)");
         } else if (status == IDCANCEL) {
@@ -232,4 +240,21 @@ bool CDlgManager::showInterruptedDialog()
     freeze();
     const int answer = showBox(text(kInterruptedFirst) + L"\n\n" + text(kInterruptedLast), kInformation);
     return answeredOk(fn, L"showInterruptedDialog", answer, L".", Thaw::OnAnswer);
+}
+
+bool CDlgManager::showRestartDialog(const std::wstring& caption)
+{
+    // Logged under the name the restart question has always had in the log.
+    SETUP_LOG(L"CLogoff::ShowQuestionBox", L"Displaying Message Box");
+    freeze();
+    const UINT type = MessageBoxType(kRestartQuestion, CLangUtilities::getInstance().getBidiState());
+    const int answer = showBox(text(kRestart), caption, type);
+    unfreeze();
+    return answer == IDYES;
+}
+
+void CDlgManager::showRefusalDialog(unsigned textId, const std::wstring& caption, bool readingDirection)
+{
+    const DWORD bidiState = readingDirection ? CLangUtilities::getInstance().getBidiState() : 0;
+    showBox(text(textId), caption, MessageBoxType(kRefusal, bidiState));
 }

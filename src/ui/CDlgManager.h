@@ -34,6 +34,11 @@ public:
     bool showMissingDependenciesDialog(const std::wstring& strDependencies);
     bool showBRRepairDialog();
     bool showInterruptedDialog();
+    // Whether to restart Windows now (text 159, under `caption`): true for Yes.
+    bool showRestartDialog(const std::wstring& caption);
+    // Tells the user why the run cannot go on (texts 138, 160, 161, under `caption`). The refusal
+    // of an older version keeps left-to-right reading in every language.
+    void showRefusalDialog(unsigned textId, const std::wstring& caption, bool readingDirection = true);
 
     // The dialogs it owns; null when one could not be created.
     CProgressDialog* getProgressDialog() { return progressDialog_.get(); }
@@ -43,11 +48,15 @@ public:
 
     // Replaces MessageBoxW (with no owner window), so that tests can watch every box.
     void setMessageBoxFunction(MessageBoxFunction function) { messageBox_ = std::move(function); }
+    // Shows the finish dialog: its status (IDOK for Finish). The dialog itself unless replaced.
+    using FinishDialogFunction = std::function<INT_PTR()>;
+    void setFinishDialogFunction(FinishDialogFunction function) { finishDialog_ = std::move(function); }
 
 private:
     enum class Thaw { OnAnswer, Never };
 
     int showBox(const std::wstring& text, UINT buttonsAndIcon);
+    int showBox(const std::wstring& text, const std::wstring& caption, UINT type);
     // An OK message: logs the answer, thaws the bar when asked to, true on OK.
     bool answeredOk(const wchar_t* fn, const std::wstring& operation, int answer, const wchar_t* okEnding, Thaw thaw);
     // A Yes/No question: logs the answer, thaws the bar on Yes or No; nothing when the box failed.
@@ -63,4 +72,5 @@ private:
     std::unique_ptr<CProgressDialog> rollBackProgressDialog_;
     std::unique_ptr<CInstallFinishDialog> installFinishDialog_;
     MessageBoxFunction messageBox_;
+    FinishDialogFunction finishDialog_;
 };

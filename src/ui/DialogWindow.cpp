@@ -2,6 +2,7 @@
 
 #include "lang/CLangUtilities.h"
 #include "log/CLog.h"
+#include "ui/CommonControls.h"
 
 #include <commctrl.h>
 
@@ -17,8 +18,7 @@ HINSTANCE resourceModule(CLangUtilities& lang)
 
 void registerCommonControls()
 {
-    INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&classes);
+    CommonControls::initialize(ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES);
 }
 
 }  // namespace

@@ -46,6 +46,11 @@ void PrereqTest::SetUp()
     clean();
     CDlgManager::getInstance().setMessageBoxFunction(
         [this](const std::wstring& text, const std::wstring& caption, UINT type) {
+            // A refusal comes to the foreground with a stop sign, and is only acknowledged.
+            if ((type & MB_SETFOREGROUND) != 0 && (type & MB_ICONMASK) == MB_ICONHAND) {
+                refusals_.push_back({text, caption, type});
+                return IDOK;
+            }
             dialogs_.push_back({text, caption, type});
             return answer();
         });
@@ -86,12 +91,4 @@ void PrereqTest::useSetupFile(const std::wstring& settings, const std::wstring& 
     testfiles::writeText(prereqtest::iniPath(), L"[Settings]\r\n" + settings + L"\r\n" + sections);
     CFileParser::destroyInstance();
     CFileParser::getInstance().ParseIniFile();
-}
-
-void PrereqTest::watch(CStateHandler& handler)
-{
-    handler.setMessageBoxFunction([this](const std::wstring& text, const std::wstring& caption, UINT type) {
-        refusals_.push_back({text, caption, type});
-        return IDOK;
-    });
 }

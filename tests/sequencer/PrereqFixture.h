@@ -35,12 +35,10 @@ protected:
 
     // Writes the setup file ([Settings] lines, then further sections) and parses it afresh.
     static void useSetupFile(const std::wstring& settings, const std::wstring& sections = L"");
-    // Records the handler's refusal boxes in refusals_.
-    void watch(CStateHandler& handler);
 
     std::deque<int> answers_;
-    std::vector<prereqtest::Box> dialogs_;   // the dialog manager's boxes
-    std::vector<prereqtest::Box> refusals_;  // the sequencer's own refusal boxes
+    std::vector<prereqtest::Box> dialogs_;   // questions and messages
+    std::vector<prereqtest::Box> refusals_;  // refusals of the run
 
 private:
     int answer();

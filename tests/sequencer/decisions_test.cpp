@@ -1,7 +1,6 @@
 #include "sequencer/RunValueFlags.h"
 #include "sequencer/SequencerDecisions.h"
 #include "sequencer/SequencerStates.h"
-#include "sys/CLogoff.h"
 
 #include <gtest/gtest.h>
 
@@ -158,8 +157,3 @@ TEST(RunValueFlags, RemoveEveryOccurrenceAndFlagPerState)
     EXPECT_EQ(nullptr, finishFlagFor(STATE_CHECK));
 }
 
-TEST(RestartQuestion, BoxTypeCarriesBidiState)
-{
-    EXPECT_EQ(0x50024u, CLogoff::questionBoxType(0));
-    EXPECT_EQ(0x50024u | MB_RIGHT | MB_RTLREADING, CLogoff::questionBoxType(MB_RIGHT | MB_RTLREADING));
-}

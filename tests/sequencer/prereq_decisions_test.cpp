@@ -41,10 +41,6 @@ TEST(DependencyFileRule, BinaryDecidesWithOrWithoutPath)
 
 TEST(PrerequisiteSettings, BoxTypesDialogAndDisc)
 {
-    EXPECT_EQ(0x50010u, refusalBoxType(0));
-    EXPECT_EQ(0x50010u | MB_RIGHT | MB_RTLREADING, refusalBoxType(MB_RIGHT | MB_RTLREADING));
-    EXPECT_EQ(0x50010u, kOlderVersionBoxType);
-
     EXPECT_TRUE(showsSequenceDialog(L"true", L"Suite"));
     EXPECT_TRUE(showsSequenceDialog(L"TRUE", L"Suite"));
     EXPECT_FALSE(showsSequenceDialog(L"TRUE", L""));

@@ -39,7 +39,6 @@ TEST_F(PrereqTest, InstallOfANewerVersionAsksToDisconnectTheDevice)
     useSetupFile(std::wstring(kSuite) + L"\r\napp_version=2.0");
     prereqtest::setInstalledSuiteVersion(L"1.5");
     CStateHandler handler;
-    watch(handler);
     bool overlode = false;
     ASSERT_TRUE(handler.setInstallPreReq(L"Seq Suite", overlode));
     EXPECT_FALSE(overlode);
@@ -58,7 +57,6 @@ TEST_F(PrereqTest, InstallOfTheSameVersionIsOverloadModeWithoutQuestion)
     useSetupFile(std::wstring(kSuite) + L"\r\napp_version=1,2,0,5");
     prereqtest::setInstalledSuiteVersion(L"1.2.0.5");
     CStateHandler handler;
-    watch(handler);
     bool overlode = false;
     ASSERT_TRUE(handler.setInstallPreReq(L"Seq Suite", overlode));
     EXPECT_TRUE(overlode);
@@ -71,7 +69,6 @@ TEST_F(PrereqTest, InstallOverANewerVersionIsRefused)
     useSetupFile(std::wstring(kSuite) + L"\r\napp_version=1,2,0,5");
     prereqtest::setInstalledSuiteVersion(L"1.3");
     CStateHandler handler;
-    watch(handler);
     bool overlode = false;
     EXPECT_FALSE(handler.setInstallPreReq(L"Seq Suite", overlode));
     EXPECT_FALSE(overlode);
@@ -146,7 +143,6 @@ TEST_F(PrereqTest, RepairModesNeedTheirConfirmations)
         reg().DeleteApplicationKey();
         useSetupFile(kSuite);
         CStateHandler handler;
-        watch(handler);
         const bool result = c.backupRestore ? handler.setBRRepairPreReq(L"Seq Suite")
                                             : handler.setRepairPreReq(L"Seq Suite");
         EXPECT_EQ(c.expected, result) << c.backupRestore << " " << c.boxes;

@@ -257,6 +257,45 @@ TEST_F(MessageDialogs, UninstallationIsAskedOnce)
     }
 }
 
+// The restart question and the refusals of the run come to the foreground under the caption the
+// sequencer gives; the question freezes the bar while it is up, and only Yes restarts. The refusal
+// of an older version keeps left-to-right reading in Arabic too.
+TEST_F(MessageDialogs, RestartQuestionAndRefusals)
+{
+    for (const LANGID language : {1033, 1025}) {
+        uitest::setLanguage(language);
+        const DWORD bidi = language == 1025 ? MB_RIGHT | MB_RTLREADING : 0;
+        SCOPED_TRACE(testing::Message() << "language " << language);
+        for (const int press : {IDYES, IDNO}) {
+            WatchedManager watched;
+            const TestLog log;
+            const ModalAnswerer answerer(ModalAnswerer::press(press));
+            EXPECT_EQ(watched.manager.showRestartDialog(L"Given Caption"), press == IDYES);
+            ASSERT_TRUE(answerer.done()) << "no box came";
+            EXPECT_EQ(answerer.seen().caption, L"Given Caption");
+            EXPECT_EQ(answerer.seen().text, str(159));
+            EXPECT_EQ(answerer.seen().buttons, (std::vector<std::wstring>{L"Yes", L"No"}));
+            EXPECT_EQ(watched.types, (std::vector<UINT>{0x50024u | bidi}));
+            EXPECT_EQ(log.messages(L"CLogoff::ShowQuestionBox"), (std::vector<std::wstring>{L"Displaying Message Box"}));
+            EXPECT_EQ(log.count(L"About to suspend progress bar", kSuspend), 1u);
+            EXPECT_EQ(log.count(L"About to resume progress bar", kResume), 1u);
+        }
+        struct Refusal {
+            unsigned text;
+            bool readingDirection;
+        };
+        for (const Refusal r : {Refusal{138, true}, Refusal{160, true}, Refusal{161, false}}) {
+            WatchedManager watched;
+            const ModalAnswerer answerer(ModalAnswerer::press(IDOK));
+            watched.manager.showRefusalDialog(r.text, L"Given Caption", r.readingDirection);
+            ASSERT_TRUE(answerer.done()) << "no box came for " << r.text;
+            EXPECT_EQ(answerer.seen().caption, L"Given Caption");
+            EXPECT_EQ(answerer.seen().text, str(r.text));
+            EXPECT_EQ(watched.types, (std::vector<UINT>{0x50010u | (r.readingDirection ? bidi : 0)}));
+        }
+    }
+}
+
 // The flags of every box: its own, MB_TOPMOST, and the reading direction of the language.
 TEST(MessageBoxTypeFlags, AddTopmostAndTheReadingDirection)
 {

@@ -1,0 +1,20 @@
+#pragma once
+
+// How a run of Setup ends: the exit code of the process, and whether Windows is to be restarted
+// once everything is closed.
+struct RunOutcome {
+    int exitCode = 0;
+    bool restartWindows = false;
+};
+
+// Raised where the sequence ends before the operation that decided it returns (a finished
+// sequence, a cancelled item, an accepted restart); CStateHandler::Run turns it into its outcome.
+// Not an error, so no std::exception: handlers of errors never take it for one.
+class SequenceEnd {
+public:
+    explicit SequenceEnd(RunOutcome outcome) : outcome_(outcome) {}
+    RunOutcome outcome() const { return outcome_; }
+
+private:
+    RunOutcome outcome_;
+};
