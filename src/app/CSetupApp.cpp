@@ -1,6 +1,7 @@
 #include "app/CSetupApp.h"
 
 #include "app/SingleInstance.h"
+#include "base/CommandLine.h"
 #include "lang/CLangUtilities.h"
 #include "log/CLog.h"
 #include "log/Format.h"
@@ -11,7 +12,6 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <string>
 
@@ -22,15 +22,12 @@ const wchar_t* const kFunction = L"CSetupApp::InitInstance";
 // Logs the arguments and returns the first one after the program path ("" when there is none).
 std::wstring logArguments()
 {
-    int count = 0;
-    LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
-    SETUP_LOG(kFunction, Format(L"Nr of args:  %d", count));
-    for (int i = 0; i < count; ++i) {
-        SETUP_LOG(kFunction, Format(L"__targs[%d]: %s", i, args[i]));
+    const std::vector<std::wstring> args = CommandLineArguments();
+    SETUP_LOG(kFunction, Format(L"Nr of args:  %d", static_cast<int>(args.size())));
+    for (size_t i = 0; i < args.size(); ++i) {
+        SETUP_LOG(kFunction, Format(L"__targs[%d]: %s", static_cast<int>(i), args[i].c_str()));
     }
-    std::wstring first = (args != nullptr && count > 1) ? args[1] : L"";
-    LocalFree(args);
-    return first;
+    return args.size() > 1 ? args[1] : std::wstring();
 }
 
 // The language of this run: the CD browser's switch, else the stored one, else the system's.

@@ -1,4 +1,5 @@
 #include "app/CSetupApp.h"
+#include "app/StartupProviders.h"
 #include "log/CLog.h"
 #include "sys/DllSearch.h"
 
@@ -32,6 +33,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     // Setup runs elevated from wherever it was downloaded to: before anything else, no library is
     // looked for beside it or in the current folder any more. The libraries it is linked with are
     // known DLLs, which Windows takes from the system folder alone.
+    InstallStartupProviders();  // before anything logs; it loads nothing
     DllSearch::restrictToSystemFolder();
     try {
         CSetupApp app;

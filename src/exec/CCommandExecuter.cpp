@@ -5,8 +5,8 @@
 #include "log/CLog.h"
 #include "registry/CRegistryUtils.h"
 #include "log/Format.h"
-#include "sys/ScopedHandle.h"
-#include "sys/TextCase.h"
+#include "base/ScopedHandle.h"
+#include "base/TextCase.h"
 
 #include <vector>
 

@@ -1,14 +1,14 @@
 // The Windows Installer operations of the executer: install, uninstall within a version range, repair.
 #include "exec/CCommandExecuter.h"
 
-#include "exec/CTranslator.h"
+#include "sys/CTranslator.h"
 #include "exec/CVersion.h"
 #include "exec/ExecText.h"
-#include "exec/MsiApi.h"
+#include "sys/MsiApi.h"
 #include "log/CLog.h"
 #include "log/Format.h"
 #include "registry/CRegistryUtils.h"
-#include "sys/TextCase.h"
+#include "base/TextCase.h"
 
 using textcase::upper;
 

@@ -3,7 +3,7 @@
 
 #include "exec/CFileVersionInfo.h"
 #include "exec/CVersion.h"
-#include "exec/MsiApi.h"
+#include "sys/MsiApi.h"
 #include "lang/CLangUtilities.h"
 #include "log/CLog.h"
 #include "log/Format.h"

@@ -4,8 +4,8 @@
 #include "lang/ReadingDirection.h"
 #include "log/CLog.h"
 #include "log/Format.h"
-#include "registry/Registry.h"
-#include "registry/RegistryPaths.h"
+#include "regkey/Registry.h"
+#include "regkey/RegistryPaths.h"
 
 namespace {
 

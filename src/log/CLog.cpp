@@ -1,8 +1,7 @@
 #include "log/CLog.h"
 
 #include "log/Format.h"
-#include "setupfile/CFileParser.h"
-#include "sys/TextCase.h"
+#include "base/TextCase.h"
 
 #include <memory>
 
@@ -17,15 +16,18 @@ std::unique_ptr<CLog>& holder()
     return log;
 }
 
-LogSettings readSettings()
+CLog::SettingsProvider& provider()
 {
-    CFileParser& parser = CFileParser::getInstance();
-    parser.ParseIniFile();
-    return LogSettings{parser.GetSetting(L"log_enabled"), parser.GetSetting(L"log_append"),
-                       parser.GetSetting(L"log_filename")};
+    static CLog::SettingsProvider installed = nullptr;
+    return installed;
 }
 
 }  // namespace
+
+void CLog::setSettingsProvider(SettingsProvider settings)
+{
+    provider() = settings;
+}
 
 CLog& CLog::getInstance()
 {
@@ -35,11 +37,13 @@ CLog& CLog::getInstance()
             static CLog discarded;
             return discarded;
         }
-        // The object exists, disabled, while the setup file is parsed: the parser's own
-        // log calls reach it and are dropped.
+        // The object exists, disabled, while the settings are read (the setup file is parsed):
+        // the parser's own log calls reach it and are dropped.
         holder().reset(new CLog());
         instance_ = holder().get();
-        instance_->configure(readSettings());
+        if (provider() != nullptr) {
+            instance_->configure(provider()());
+        }
     }
     return *instance_;
 }

@@ -15,7 +15,12 @@ struct LogSettings {
 // The process-wide trace file. One line per write, flushed at once, in the ANSI code page.
 class CLog {
 public:
+    // The process-wide log, created on the first call with the settings of the provider.
     static CLog& getInstance();
+    // Where the process-wide log takes its settings from when it is created: start-up installs
+    // it before anything logs. Without one the log stays off.
+    using SettingsProvider = LogSettings (*)();
+    static void setSettingsProvider(SettingsProvider settings);
 
     // A log that discards every entry until configure() switches it on.
     CLog() = default;

@@ -1,8 +1,8 @@
 #include "registry/AppKeyValues.h"
 
 #include "log/Format.h"
-#include "registry/RegistryPaths.h"
-#include "registry/ValueMap.h"
+#include "regkey/RegistryPaths.h"
+#include "regkey/ValueMap.h"
 
 namespace AppKeyValues {
 

@@ -4,9 +4,9 @@
 #include "registry/RegistryLog.h"
 #include "log/Format.h"
 #include "registry/OperationGuard.h"
-#include "registry/Registry.h"
-#include "registry/RegistryPaths.h"
-#include "sys/ScopedHandle.h"
+#include "regkey/Registry.h"
+#include "regkey/RegistryPaths.h"
+#include "base/ScopedHandle.h"
 
 #include <memory>
 
@@ -62,7 +62,7 @@ struct RootDeletion {
 
 bool deleteRoot(CRegistryUtils& utils, const wchar_t* fn, int line, const RootDeletion& root)
 {
-    return Run(fn, line, Deleting(), [&] {
+    return Guarded(fn, line, Deleting(), [&] {
         const int count = utils.QuerySubKeyCnt(root.rootPath, root.hive);
         REG_LOG(fn, Format(L"qsCnt=%d", count));
         std::unique_ptr<Registry::subkey_set> parent;
@@ -90,7 +90,7 @@ int CRegistryUtils::QuerySubKeyCnt(const std::wstring& subKey, HKEY root)
     const wchar_t* const fn = L"CRegistryUtils::QuerySubKeyCnt";
     REG_LOG(fn, Format(L"subKey: %s", subKey.c_str()));
     UniqueKey key;
-    const bool opened = Run(fn, __LINE__, UnknownOnly(false, L"Unknown exception caught from RegOpenKeyEx()"), [&] {
+    const bool opened = Guarded(fn, __LINE__, UnknownOnly(false, L"Unknown exception caught from RegOpenKeyEx()"), [&] {
         // Enumerating the sub-keys needs its own right besides the query of values.
         if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, key.put()) !=
             ERROR_SUCCESS) {
@@ -105,7 +105,7 @@ int CRegistryUtils::QuerySubKeyCnt(const std::wstring& subKey, HKEY root)
     if (!opened) {
         return -1;
     }
-    return Run(fn, __LINE__, UnknownOnly(-1, L"Unknown exception caught from RegEnumKeyEx() or RegEnumValue()"), [&] {
+    return Guarded(fn, __LINE__, UnknownOnly(-1, L"Unknown exception caught from RegEnumKeyEx() or RegEnumValue()"), [&] {
         wchar_t className[260];
         DWORD classChars = 260;
         DWORD valueCount = 0;
@@ -132,7 +132,7 @@ bool CRegistryUtils::DeleteTolvaneVersion()
 {
     const wchar_t* const fn = L"CRegistryUtils::DeleteTolvaneVersion";
     REG_LOG(fn, L"Deleting TolvaneVersion...");
-    return Run(fn, __LINE__, Deleting(), [&] {
+    return Guarded(fn, __LINE__, Deleting(), [&] {
         Registry::string_map suite(HKEY_LOCAL_MACHINE, RegistryPaths::kSuiteKey, Registry::default_access);
         suite.erase(L"TolvaneVersion");
         REG_LOG(fn, Format(L"Successfully deleted TolvaneVerion from registry key HKEY_LOCAL_MACHINE\\%s",
@@ -145,7 +145,7 @@ bool CRegistryUtils::DeleteProgressDlgState()
 {
     const wchar_t* const fn = L"CRegistryUtils::DeleteProgressDlgState";
     REG_LOG(fn, L"Deleting ProgressDlgState...");
-    return Run(fn, __LINE__, Deleting(), [&] {
+    return Guarded(fn, __LINE__, Deleting(), [&] {
         Registry::number_map app(HKEY_CURRENT_USER, RegistryPaths::kApplicationKey, Registry::default_access);
         app.erase(L"ProgressDlgState");
         REG_LOG(fn, Format(L"Successfully deleted ProgressDlgState from registry key HKEY_CURRENT_USER\\%s",
@@ -158,7 +158,7 @@ bool CRegistryUtils::DeletePendingRebootKeys()
 {
     const wchar_t* const fn = L"CRegistryUtils::DeletePendingRebootKeys";
     REG_LOG(fn, L"Deleting PendingReboot & PendingRebootSuppressed...");
-    return Run(fn, __LINE__, Deleting(L"ERROR: Failed to remove specified keys!"), [&] {
+    return Guarded(fn, __LINE__, Deleting(L"ERROR: Failed to remove specified keys!"), [&] {
         Registry::number_map app(HKEY_CURRENT_USER, RegistryPaths::kApplicationKey, Registry::default_access);
         app.erase(L"PendingReboot");
         app.erase(L"PendingRebootSuppressed");

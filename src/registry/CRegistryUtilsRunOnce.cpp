@@ -4,8 +4,8 @@
 #include "registry/RegistryLog.h"
 #include "log/Format.h"
 #include "registry/OperationGuard.h"
-#include "registry/Registry.h"
-#include "registry/RegistryPaths.h"
+#include "regkey/Registry.h"
+#include "regkey/RegistryPaths.h"
 #include "registry/RunOnceEntry.h"
 #include "sys/CWinUtils.h"
 
@@ -33,7 +33,7 @@ std::wstring setRunLine(const std::wstring& commandLine, const std::wstring& hiv
 bool CRegistryUtils::SetRunValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::SetRunValue";
-    return Run(fn, __LINE__, UnknownOnly(false), [&] {
+    return Guarded(fn, __LINE__, UnknownOnly(false), [&] {
         const std::wstring commandLine = L"\"" + CWinUtils().GetApplicationDestinationPath() + L"\" /startup";
         const std::wstring hiveName = writeRunValue(commandLine);
         REG_LOG(fn, setRunLine(commandLine, hiveName));
@@ -45,7 +45,7 @@ bool CRegistryUtils::SetRunValue(const std::wstring& commandLine)
 {
     const wchar_t* const fn = L"CRegistryUtils::SetRunValue";
     REG_LOG(fn, Format(L"Setting run value to \"%s\"", commandLine.c_str()));
-    return Run(fn, __LINE__, UnknownOnly(false), [&] {
+    return Guarded(fn, __LINE__, UnknownOnly(false), [&] {
         const std::wstring hiveName = writeRunValue(commandLine);
         REG_LOG(fn, setRunLine(commandLine, hiveName));
         return true;
@@ -55,7 +55,7 @@ bool CRegistryUtils::SetRunValue(const std::wstring& commandLine)
 bool CRegistryUtils::GetRunValue(std::wstring& commandLine)
 {
     const wchar_t* const fn = L"CRegistryUtils::GetRunValue";
-    return Run(fn, __LINE__, Standard(false), [&] {
+    return Guarded(fn, __LINE__, Standard(false), [&] {
         const HKEY hive = RunOnceEntry::Hive();
         Registry::string_map map(hive, RegistryPaths::kRunOnceKey, Registry::default_access);
         const std::wstring name = RunOnceEntry::ValueName();
@@ -83,7 +83,7 @@ bool CRegistryUtils::DeleteRunValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::DeleteRunValue";
     REG_LOG(fn, L"Deleting run value...");
-    return Run(fn, __LINE__, Deleting(), [&] {
+    return Guarded(fn, __LINE__, Deleting(), [&] {
         Registry::string_map map(RunOnceEntry::Hive(), RegistryPaths::kRunOnceKey, Registry::default_access);
         map.erase(RunOnceEntry::ValueName());
         REG_LOG(fn, L"Successfully deleted run value");

@@ -2,11 +2,12 @@
 #include "registry/CRegistryUtils.h"
 
 #include "registry/RegistryLog.h"
+#include "base/SequencerStates.h"
 #include "log/Format.h"
 #include "registry/AppKeyValues.h"
 #include "registry/OperationGuard.h"
-#include "registry/RegistryPaths.h"
-#include "registry/Registry.h"
+#include "regkey/RegistryPaths.h"
+#include "regkey/Registry.h"
 
 #include <cwchar>
 
@@ -17,7 +18,7 @@ bool CRegistryUtils::SetStateValue(int state)
 {
     const wchar_t* const fn = L"CRegistryUtils::SetStateValue";
     REG_LOG(fn, Format(L"Setting state value %d", state));
-    return Run(fn, __LINE__, UnknownOnly(false), [&] {
+    return Guarded(fn, __LINE__, UnknownOnly(false), [&] {
         WriteNumber(L"State", state);
         REG_LOG(fn, SetLine(L"Successfully set value ", state, L"State"));
         return true;
@@ -28,7 +29,7 @@ int CRegistryUtils::GetStateValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::GetStateValue";
     REG_LOG(fn, L"Getting state value");
-    return Run(fn, __LINE__, Standard(0, L"ERROR: UNknown exception caught..."), [&] {
+    return Guarded(fn, __LINE__, Standard(0, L"ERROR: UNknown exception caught..."), [&] {
         const int state = ReadNumber(L"State");
         REG_LOG(fn, GetLine(L"Successfully get value ", state, L"State"));
         return state;
@@ -39,7 +40,7 @@ bool CRegistryUtils::SetInternalStateValue(int state)
 {
     const wchar_t* const fn = L"CRegistryUtils::SetInternalStateValue";
     REG_LOG(fn, Format(L"Setting internal state value %d", state));
-    return Run(fn, __LINE__, UnknownOnly(false), [&] {
+    return Guarded(fn, __LINE__, UnknownOnly(false), [&] {
         WriteNumber(L"InternalState", state);
         REG_LOG(fn, SetLine(L"Successfully set value ", state, L"InternalState"));
         return true;
@@ -49,7 +50,7 @@ bool CRegistryUtils::SetInternalStateValue(int state)
 int CRegistryUtils::GetInternalStateValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::GetInternalStateValue";
-    return Run(fn, __LINE__, Standard(0), [&] {
+    return Guarded(fn, __LINE__, Standard(0), [&] {
         const int state = ReadNumber(L"InternalState");
         REG_LOG(fn, GetLine(L"Successfully get value ", state, L"InternalState"));
         return state;
@@ -60,7 +61,7 @@ bool CRegistryUtils::SetPendingRebootValue(int state)
 {
     const wchar_t* const fn = L"CRegistryUtils::SetPendingRebootValue";
     REG_LOG(fn, Format(L"Setting pending reboot value to %d", state));
-    return Run(fn, __LINE__, UnknownOnly(false), [&] {
+    return Guarded(fn, __LINE__, UnknownOnly(false), [&] {
         WriteNumber(L"PendingReboot", state);
         REG_LOG(fn, SetLine(L"Successfully set pending reboot value ", state, L"PendingReboot"));
         return true;
@@ -70,7 +71,7 @@ bool CRegistryUtils::SetPendingRebootValue(int state)
 int CRegistryUtils::GetPendingRebootValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::GetPendingRebootValue";
-    return Run(fn, __LINE__, Standard(0), [&] {
+    return Guarded(fn, __LINE__, Standard(0), [&] {
         const int state = ReadNumber(L"PendingReboot");
         REG_LOG(fn, GetLine(L"Successfully get pending reboot value ", state, L"PendingReboot"));
         return state;
@@ -81,7 +82,7 @@ bool CRegistryUtils::SetPendingRebootSuppressedValue(int state)
 {
     const wchar_t* const fn = L"CRegistryUtils::SetPendingRebootSuppressedValue";
     REG_LOG(fn, Format(L"Setting pending reboot value to %d", state));
-    return Run(fn, __LINE__, UnknownOnly(false), [&] {
+    return Guarded(fn, __LINE__, UnknownOnly(false), [&] {
         WriteNumber(L"PendingRebootSuppressed", state);
         REG_LOG(fn, SetLine(L"Successfully set pending reboot value ", state, L"PendingRebootSuppressed"));
         return true;
@@ -91,7 +92,7 @@ bool CRegistryUtils::SetPendingRebootSuppressedValue(int state)
 int CRegistryUtils::GetPendingRebootSuppressedValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::GetPendingRebootSuppressedValue";
-    return Run(fn, __LINE__, Standard(0), [&] {
+    return Guarded(fn, __LINE__, Standard(0), [&] {
         const int state = ReadNumber(L"PendingRebootSuppressed");
         REG_LOG(fn, GetLine(L"Successfully get pending reboot value ", state, L"PendingRebootSuppressed"));
         return state;
@@ -102,9 +103,9 @@ bool CRegistryUtils::setProgressDlgState(int state)
 {
     const wchar_t* const fn = L"CRegistryUtils::setProgressDlgState";
     REG_LOG(fn, Format(L"state=%d", state));
-    return Run(fn, __LINE__, Standard(false), [&] {
+    return Guarded(fn, __LINE__, Standard(false), [&] {
         Registry::number_map map(HKEY_CURRENT_USER, RegistryPaths::kApplicationKey, Registry::default_access);
-        if (state != 0 && state != 1001 && state != 1002 && state != 1003) {
+        if (state != 0 && state != STATE_INSTALL && state != STATE_UNINSTALL && state != STATE_REPAIR) {
             REG_LOG(fn, L"Faulty value submitted...");
             return false;
         }
@@ -119,7 +120,7 @@ int CRegistryUtils::getProgressDlgState()
     const wchar_t* const fn = L"CRegistryUtils::getProgressDlgState";
     FailurePlan<int> plan = Standard(0);
     plan.other = Handler<int>{kUnknownLine, -1};
-    return Run(fn, __LINE__, plan, [&] {
+    return Guarded(fn, __LINE__, plan, [&] {
         const int state = ReadNumber(L"ProgressDlgState");
         REG_LOG(fn, GetLine(L"Getting ProgressDlgState value ", state, L"ProgressDlgState"));
         return state;
@@ -132,7 +133,7 @@ bool CRegistryUtils::SetCurrDirValue(const std::wstring& dir)
     FailurePlan<bool> plan = UnknownOnly(false);
     plan.open = Handler<bool>{L"Failed to open reg key CurrentDirectory", false};
     plan.set = Handler<bool>{L"Failed to set reg key CurrentDirectory", false};
-    return Run(fn, __LINE__, plan, [&] {
+    return Guarded(fn, __LINE__, plan, [&] {
         Registry::string_map map(HKEY_CURRENT_USER, RegistryPaths::kApplicationKey, Registry::default_access);
         map.at(L"CurrentDirectory") = dir;
         REG_LOG(fn, Format(L"Successfully set CurrentDirectory value %s to registry key HKEY_CURRENT_USER\\%s",
@@ -144,7 +145,7 @@ bool CRegistryUtils::SetCurrDirValue(const std::wstring& dir)
 std::wstring CRegistryUtils::GetCurrDirValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::GetCurrDirValue";
-    return Run(fn, __LINE__, UnknownOnly(std::wstring()), [&] {
+    return Guarded(fn, __LINE__, UnknownOnly(std::wstring()), [&] {
         if (!Registry::string_map(HKEY_CURRENT_USER, RegistryPaths::kApplicationKey, Registry::default_access)
                  .find(L"CurrentDirectory")) {
             return std::wstring();
@@ -164,7 +165,7 @@ bool CRegistryUtils::DeleteApplicationKey()
 {
     const wchar_t* const fn = L"CRegistryUtils::DeleteApplicationKey";
     REG_LOG(fn, L"Deleting application key...");
-    return Run(fn, __LINE__, Deleting(kRemoveLine, L"ERROR: Unknown exception caught"), [&] {
+    return Guarded(fn, __LINE__, Deleting(kRemoveLine, L"ERROR: Unknown exception caught"), [&] {
         Registry::subkey_set parent(HKEY_CURRENT_USER, RegistryPaths::kBrennikKey, Registry::default_access);
         parent.erase(RegistryPaths::kSuiteGuid);
         REG_LOG(fn, L"Successfully deleted application key");
@@ -177,7 +178,7 @@ bool CRegistryUtils::DeleteApplicationKey()
 bool CRegistryUtils::SetStartedItemValue(int state, int item)
 {
     const wchar_t* const fn = L"CRegistryUtils::SetStartedItemValue";
-    return Run(fn, __LINE__, Standard(false), [&] {
+    return Guarded(fn, __LINE__, Standard(false), [&] {
         Registry::string_map map(HKEY_CURRENT_USER, RegistryPaths::kApplicationKey, Registry::default_access);
         map.at(L"ItemStarted") = Format(L"%d:%d", state, item);
         REG_LOG(fn, Format(L"Item %d of state %d recorded as started in HKEY_CURRENT_USER\\%s\\ItemStarted", item,
@@ -189,7 +190,7 @@ bool CRegistryUtils::SetStartedItemValue(int state, int item)
 bool CRegistryUtils::GetStartedItemValue(int& state, int& item)
 {
     const wchar_t* const fn = L"CRegistryUtils::GetStartedItemValue";
-    return Run(fn, __LINE__, Standard(false), [&] {
+    return Guarded(fn, __LINE__, Standard(false), [&] {
         Registry::string_map map(HKEY_CURRENT_USER, RegistryPaths::kApplicationKey, Registry::default_access);
         if (!map.find(L"ItemStarted")) {
             return false;
@@ -212,7 +213,7 @@ bool CRegistryUtils::GetStartedItemValue(int& state, int& item)
 bool CRegistryUtils::DeleteStartedItemValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::DeleteStartedItemValue";
-    return Run(fn, __LINE__, Deleting(), [&] {
+    return Guarded(fn, __LINE__, Deleting(), [&] {
         Registry::string_map map(HKEY_CURRENT_USER, RegistryPaths::kApplicationKey, Registry::default_access);
         map.erase(L"ItemStarted");
         REG_LOG(fn, L"Started item judged, ItemStarted removed");

@@ -5,9 +5,9 @@
 #include "log/Format.h"
 #include "registry/OperationGuard.h"
 #include "registry/PendingRenameRules.h"
-#include "registry/Registry.h"
-#include "registry/RegistryPaths.h"
-#include "sys/ScopedHandle.h"
+#include "regkey/Registry.h"
+#include "regkey/RegistryPaths.h"
+#include "base/ScopedHandle.h"
 
 using namespace RegistryGuard;
 
@@ -44,7 +44,7 @@ int CRegistryUtils::GetCurrentControlSetNr()
     REG_LOG(fn, L"Getting current control set number");
     FailurePlan<int> plan = Standard(0, L"ERROR: Unknown exception caught! Using default value 001...");
     plan.other.result = 1;
-    return Run(fn, __LINE__, plan, [&] {
+    return Guarded(fn, __LINE__, plan, [&] {
         Registry::number_map select(HKEY_LOCAL_MACHINE, RegistryPaths::kSelectKey, Registry::default_access);
         const int number = static_cast<int>(select.at(L"Current").get());
         REG_LOG(fn, Format(L"Getting current control set number %d from registry key %s%sCurrent", number, kHklm,
@@ -56,7 +56,7 @@ int CRegistryUtils::GetCurrentControlSetNr()
 std::wstring CRegistryUtils::AssembleCurrentControlSetString(DWORD controlSet)
 {
     const wchar_t* const fn = L"CRegistryUtils::AssembleCurrentControlSetString";
-    return Run(fn, __LINE__, UnknownOnly(std::wstring()), [&] {
+    return Guarded(fn, __LINE__, UnknownOnly(std::wstring()), [&] {
         if (controlSet == 0) {
             REG_LOG(fn, L"Failed to assemble current control set string, returning an empty string.");
             return std::wstring();
@@ -71,7 +71,7 @@ int CRegistryUtils::ReadRegMultiKey(const std::wstring& valueName, HKEY root, co
                                     std::vector<std::wstring>& strings)
 {
     const wchar_t* const fn = L"CRegistryUtils::ReadRegMultiKey";
-    return Run(fn, __LINE__, UnknownOnly(-1), [&] {
+    return Guarded(fn, __LINE__, UnknownOnly(-1), [&] {
         REG_LOG(fn, Format(L"Openning the following key: %s", subKey.c_str()));
         UniqueKey key;
         if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS) {
@@ -97,7 +97,7 @@ bool CRegistryUtils::GetPendingFileRenames(const std::wstring& exceptionList)
     const wchar_t* const fn = L"CRegistryUtils::GetPendingFileRenames";
     const wchar_t* const warning = L"WARNING: Failed to get PendingFileRenameOperations status.";
     REG_LOG(fn, L"Getting PendingFileRenames status (PendingFileRenameOperations)...");
-    return Run(fn, __LINE__, UnknownOnly(false, warning), [&] {
+    return Guarded(fn, __LINE__, UnknownOnly(false, warning), [&] {
         std::wstring path = RegistryPaths::kSessionManagerKey;
         const std::wstring controlSet =
             AssembleCurrentControlSetString(static_cast<DWORD>(GetCurrentControlSetNr()));
@@ -133,7 +133,7 @@ bool CRegistryUtils::SetEnvironmentVariableForAll(const std::wstring& name, cons
 {
     const wchar_t* const fn = L"CRegistryUtils::SetEnvironmentVariableForAll";
     REG_LOG(fn, Format(L"Setting environment variable: %s=%s", name.c_str(), value.c_str()));
-    return Run(fn, __LINE__, UnknownOnly(false), [&] {
+    return Guarded(fn, __LINE__, UnknownOnly(false), [&] {
         Registry::expand_string_map environment(HKEY_LOCAL_MACHINE, RegistryPaths::kEnvironmentKey,
                                                 Registry::default_access);
         environment.at(name) = value;
@@ -146,7 +146,7 @@ bool CRegistryUtils::SetEnvironmentVariableForAll(const std::wstring& name, cons
 bool CRegistryUtils::SetREG_SZ(const std::wstring& name, const std::wstring& value)
 {
     const wchar_t* const fn = L"CRegistryUtils::SetREG_SZ";
-    return Run(fn, __LINE__, Standard(false), [&] {
+    return Guarded(fn, __LINE__, Standard(false), [&] {
         Registry::string_map suite(HKEY_LOCAL_MACHINE, RegistryPaths::kSuiteKey, Registry::default_access);
         suite.at(name) = value;
         REG_LOG(fn, Format(L"Successfully set to registry key %s%s%s, value: %s", kHklm, RegistryPaths::kSuiteKey,
@@ -160,7 +160,7 @@ WORD CRegistryUtils::GetCurrTolvaneLanguageId()
     const wchar_t* const fn = L"CRegistryUtils::GetCurrTolvaneLanguageId";
     FailurePlan<WORD> plan = UnknownOnly(static_cast<WORD>(0xFFFF));
     plan.open = Handler<WORD>{L"Couldn't open key", 0xFFFF};
-    return Run(fn, __LINE__, plan, [&] {
+    return Guarded(fn, __LINE__, plan, [&] {
         Registry::number_map suite(HKEY_LOCAL_MACHINE, RegistryPaths::kSuiteKey, Registry::default_access);
         const DWORD language = suite.at(L"TolvaneLanguage");
         REG_LOG(fn, Format(L"Successfully get value %d from registry key %s%sTolvaneLanguage",

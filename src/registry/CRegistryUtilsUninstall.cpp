@@ -1,13 +1,13 @@
 // The suite's entry in the list of installed programs, and the readers of such entries.
 #include "registry/CRegistryUtils.h"
 
-#include "exec/CTranslator.h"
+#include "sys/CTranslator.h"
 #include "registry/RegistryLog.h"
 #include "log/Format.h"
-#include "registry/InstallerFolder.h"
+#include "sys/InstallerFolder.h"
 #include "registry/OperationGuard.h"
-#include "registry/Registry.h"
-#include "registry/RegistryPaths.h"
+#include "regkey/Registry.h"
+#include "regkey/RegistryPaths.h"
 
 #include <shlwapi.h>
 
@@ -39,7 +39,7 @@ bool CRegistryUtils::WriteUnInstallValue(const std::wstring& strName, const std:
     REG_LOG(fn, Format(L"WriteUnInstallValue(strName=%s, strVersion=%s, strUpgrade=%s, strArgs=%s, dwSize=%d)",
                          strName.c_str(), strVersion.c_str(), strUpgrade.c_str(), strArgs.c_str(),
                          static_cast<int>(dwSize)));
-    return Run(fn, __LINE__, Standard(false), [&] {
+    return Guarded(fn, __LINE__, Standard(false), [&] {
         Registry::subkey_set(HKEY_LOCAL_MACHINE, RegistryPaths::kUninstallKey, Registry::default_access)
             .insert(RegistryPaths::kSuiteGuid);
         const std::wstring windowsDir = InstallerFolder::WindowsDirectory();
@@ -84,7 +84,7 @@ bool CRegistryUtils::DeleteUnInstallValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::DeleteUnInstallValue";
     REG_LOG(fn, L"Deleting Uninstall values...");
-    return Run(fn, __LINE__, Deleting(), [&] {
+    return Guarded(fn, __LINE__, Deleting(), [&] {
         Registry::subkey_set entries(HKEY_LOCAL_MACHINE, RegistryPaths::kUninstallKey, Registry::default_access);
         entries.erase(RegistryPaths::kSuiteGuid);
         REG_LOG(fn, Format(L"Successfully deleted uninstall values from registry key %s%s", kHklm,
@@ -96,7 +96,7 @@ bool CRegistryUtils::DeleteUnInstallValue()
 bool CRegistryUtils::GetUnInstallValue(std::wstring& uninstallString)
 {
     const wchar_t* const fn = L"CRegistryUtils::GetUnInstallValue";
-    return Run(fn, __LINE__, Standard(false), [&] {
+    return Guarded(fn, __LINE__, Standard(false), [&] {
         const std::wstring entry = RegistryPaths::SuiteUninstallKey();
         if (!SZValueExists(L"Uninstallstring", entry)) {
             REG_LOG(fn, L"Uninstallstring value does not exists...");
@@ -118,7 +118,7 @@ std::wstring CRegistryUtils::GetInstallLocationValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::GetInstallLocationValue";
     REG_LOG(fn, L"Getting InstallLocation");
-    return Run(fn, __LINE__, Standard(std::wstring()), [&] {
+    return Guarded(fn, __LINE__, Standard(std::wstring()), [&] {
         const std::wstring entry = RegistryPaths::SuiteUninstallKey();
         Registry::string_map values(HKEY_LOCAL_MACHINE, entry, Registry::default_access);
         const std::wstring location = values.at(L"installLocation");
@@ -131,7 +131,7 @@ std::wstring CRegistryUtils::GetInstallLocationValue()
 std::wstring CRegistryUtils::GetDisplayVersionValue(const std::wstring& productKey)
 {
     const wchar_t* const fn = L"CRegistryUtils::GetDisplayVersionValue";
-    return Run(fn, __LINE__, Standard(std::wstring()), [&] {
+    return Guarded(fn, __LINE__, Standard(std::wstring()), [&] {
         const std::wstring entry = RegistryPaths::kUninstallKey + productKey;
         Registry::string_map values(HKEY_LOCAL_MACHINE, entry, Registry::default_access);
         const std::wstring version = values.at(L"DisplayVersion");
@@ -144,7 +144,7 @@ std::wstring CRegistryUtils::GetDisplayVersionValue(const std::wstring& productK
 std::wstring CRegistryUtils::GetSZValue(const std::wstring& keyPath, const std::wstring& valueName)
 {
     const wchar_t* const fn = L"CRegistryUtils::GetSZValue";
-    return Run(fn, __LINE__, Standard(std::wstring()), [&] {
+    return Guarded(fn, __LINE__, Standard(std::wstring()), [&] {
         Registry::string_map values(HKEY_LOCAL_MACHINE, keyPath, Registry::default_access);
         const std::wstring value = values.at(valueName);
         REG_LOG(fn, Format(L"Successfully get REG_SZ value %s from registry key %s%s\\%s", value.c_str(), kHklm,
@@ -155,7 +155,7 @@ std::wstring CRegistryUtils::GetSZValue(const std::wstring& keyPath, const std::
 
 bool CRegistryUtils::SZValueExists(const std::wstring& valueName, const std::wstring& keyPath)
 {
-    return Run(L"CRegistryUtils::SZValueExists", __LINE__, Standard(false), [&] {
+    return Guarded(L"CRegistryUtils::SZValueExists", __LINE__, Standard(false), [&] {
         return Registry::string_map(HKEY_LOCAL_MACHINE, keyPath, Registry::default_access).find(valueName);
     });
 }

@@ -1,6 +1,6 @@
 #include "registry/OperationGuard.h"
 
-#include "registry/RegistryExceptions.h"
+#include "regkey/RegistryExceptions.h"
 
 namespace RegistryGuard {
 

@@ -74,7 +74,7 @@ inline FailurePlan<bool> Deleting(const wchar_t* removeLine = kRemoveLine, const
 // Runs `body`; on any exception logs the chosen handler's line (function `function`, line `line`)
 // and returns its result.
 template <typename R, typename Body>
-R Run(const wchar_t* function, int line, const FailurePlan<R>& plan, Body&& body)
+R Guarded(const wchar_t* function, int line, const FailurePlan<R>& plan, Body&& body)
 {
     try {
         return body();

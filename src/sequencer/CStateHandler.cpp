@@ -1,5 +1,6 @@
 #include "sequencer/CStateHandler.h"
 
+#include "base/CommandLine.h"
 #include "lang/CLangUtilities.h"
 #include "log/CLog.h"
 #include "log/Format.h"
@@ -8,7 +9,6 @@
 #include "sys/CWinUtils.h"
 #include "ui/CDlgManager.h"
 
-#include <shellapi.h>
 
 #include <cstring>
 #include <exception>
@@ -17,22 +17,6 @@ namespace {
 
 const wchar_t* const kRun = L"CStateHandler::Run";
 const unsigned kNotAdmin = 138;
-
-// The process's arguments, freed with LocalFree.
-class Arguments {
-public:
-    Arguments() : argv_(CommandLineToArgvW(GetCommandLineW(), &argc_)) {}
-    ~Arguments() { LocalFree(argv_); }
-    Arguments(const Arguments&) = delete;
-    Arguments& operator=(const Arguments&) = delete;
-    int count() const { return argv_ ? argc_ : 0; }
-    wchar_t** values() const { return argv_; }
-    std::wstring first() const { return count() > 1 ? argv_[1] : L""; }
-
-private:
-    int argc_ = 0;
-    wchar_t** argv_;
-};
 
 }  // namespace
 
@@ -140,8 +124,8 @@ void CStateHandler::runSequence()
         return;
     }
     SETUP_LOG(kRun, L"Check for an previous rejected restart...");
-    const Arguments args;
-    if (!scanArguments(args.count(), args.values()) || !dispatchMode(args.first())) {
+    const std::vector<std::wstring> args = CommandLineArguments();
+    if (!scanArguments(args) || !dispatchMode(args.size() > 1 ? args[1] : std::wstring())) {
         return;
     }
     if (!prepare()) {
@@ -150,10 +134,11 @@ void CStateHandler::runSequence()
     runItems();
 }
 
-bool CStateHandler::scanArguments(int argc, wchar_t** argv)
+bool CStateHandler::scanArguments(const std::vector<std::wstring>& args)
 {
+    const int argc = static_cast<int>(args.size());
     for (int i = argc - 1; i >= 0; --i) {
-        const std::wstring arg = argv[i];
+        const std::wstring& arg = args[static_cast<size_t>(i)];
         SETUP_LOG(kRun, Format(L"__argc: %d, __targs[%d]: %s", argc, i, arg.c_str()));
         std::wstring runValue;
         const bool gotRV = registryUtils->GetRunValue(runValue);

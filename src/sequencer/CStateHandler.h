@@ -1,12 +1,13 @@
 #pragma once
 #include "sequencer/RunOutcome.h"
-#include "sequencer/SequencerStates.h"
+#include "base/SequencerStates.h"
 #include "setupfile/SetupTypes.h"
 
 #include <windows.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CFileParser;
 class CRegistryUtils;
@@ -82,7 +83,7 @@ private:
     void runSequence();
     static void logUnexpected(const char* what);
     // Run, first half: false when the run ends here.
-    bool scanArguments(int argc, wchar_t** argv);
+    bool scanArguments(const std::vector<std::wstring>& args);
     bool dispatchMode(const std::wstring& firstArgument);
     // Run, second half.
     void addSharedFolderToPath();

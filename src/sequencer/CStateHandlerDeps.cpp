@@ -1,6 +1,6 @@
 #include "sequencer/CStateHandler.h"
 
-#include "exec/MsiApi.h"
+#include "sys/MsiApi.h"
 #include "log/CLog.h"
 #include "log/Format.h"
 #include "registry/CRegistryUtils.h"

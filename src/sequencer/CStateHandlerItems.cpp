@@ -2,7 +2,7 @@
 
 #include "exec/CCommandExecuter.h"
 #include "lang/CLangUtilities.h"
-#include "sys/TextCase.h"
+#include "base/TextCase.h"
 #include "log/CLog.h"
 #include "log/Format.h"
 #include "registry/CRegistryUtils.h"

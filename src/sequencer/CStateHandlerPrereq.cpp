@@ -5,7 +5,7 @@
 #include "log/CLog.h"
 #include "log/Format.h"
 #include "registry/CRegistryUtils.h"
-#include "registry/RegistryPaths.h"
+#include "regkey/RegistryPaths.h"
 #include "sequencer/PrereqDecisions.h"
 #include "setupfile/CFileParser.h"
 #include "sys/CWinUtils.h"

@@ -1,7 +1,7 @@
 #include "sequencer/CStateHandler.h"
 
 #include "lang/CLangUtilities.h"
-#include "sys/TextCase.h"
+#include "base/TextCase.h"
 #include "log/CLog.h"
 #include "log/Format.h"
 #include "registry/CRegistryUtils.h"

@@ -3,7 +3,7 @@
 #include "log/CLog.h"
 #include "registry/CRegistryUtils.h"
 #include "sequencer/SequencerDecisions.h"
-#include "sys/ScopedHandle.h"
+#include "base/ScopedHandle.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "sequencer/PrereqDecisions.h"
 
 #include "log/Format.h"
-#include "sequencer/SequencerStates.h"
-#include "sys/TextCase.h"
+#include "base/SequencerStates.h"
+#include "base/TextCase.h"
 
 #include <cwchar>
 

@@ -1,6 +1,6 @@
 #include "sequencer/RunValueFlags.h"
 
-#include "sequencer/SequencerStates.h"
+#include "base/SequencerStates.h"
 
 namespace sequencer {
 

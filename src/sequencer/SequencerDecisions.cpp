@@ -1,6 +1,6 @@
 #include "sequencer/SequencerDecisions.h"
 
-#include "sys/TextCase.h"
+#include "base/TextCase.h"
 
 #include <cwchar>
 

@@ -1,7 +1,6 @@
 #include "setupfile/CConstantReplacer.h"
 
-#include "lang/CLangUtilities.h"
-#include "lang/Placeholders.h"
+#include "base/TextReplace.h"
 #include "log/CLog.h"
 #include "log/Format.h"
 
@@ -23,7 +22,7 @@ bool contains(const std::wstring& value, const wchar_t* constant)
 
 }  // namespace
 
-int CConstantReplacer::replace(std::wstring& value)
+int CConstantReplacer::substitute(std::wstring& value)
 {
     int nrOfReplacements = 0;
     if (contains(value, kTemp) && replaceTemporaryFolder(value)) {
@@ -110,14 +109,31 @@ std::optional<std::wstring> CConstantReplacer::temporaryFolder(DWORD& error)
     return std::nullopt;
 }
 
+namespace {
+
+CConstantReplacer::LanguageSource& languageSource()
+{
+    static CConstantReplacer::LanguageSource source;
+    return source;
+}
+
+}  // namespace
+
+void CConstantReplacer::setLanguageSource(LanguageSource source)
+{
+    languageSource() = std::move(source);
+}
+
 bool CConstantReplacer::languageFromCdBrowser()
 {
-    return CLangUtilities::getInstance().langRetrievedFromCDBrowser();
+    const LanguageSource& source = languageSource();
+    return source.chosenByCdBrowser && source.chosenByCdBrowser();
 }
 
 unsigned short CConstantReplacer::currentLanguageId()
 {
-    return CLangUtilities::getInstance().getCurrentLanguageId();
+    const LanguageSource& source = languageSource();
+    return source.currentLanguage ? source.currentLanguage() : 0;
 }
 
 std::optional<std::wstring> CConstantReplacer::commonProgramFiles(DWORD& error)

@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,10 +12,18 @@
 // protected functions, so that a test can stand in for a failing system.
 class CConstantReplacer {
 public:
+    // What "%SETUP_AUTOLANG%" asks of the language that start-up chose: whether a CD browser
+    // chose it, and which it is. Start-up hands it in; without it the constant is removed.
+    struct LanguageSource {
+        std::function<bool()> chosenByCdBrowser;
+        std::function<unsigned short()> currentLanguage;
+    };
+    static void setLanguageSource(LanguageSource source);
+
     virtual ~CConstantReplacer() = default;
 
     // Replaces every occurrence in place; returns how many kinds of constant were handled.
-    int replace(std::wstring& value);
+    int substitute(std::wstring& value);
 
 protected:
     // The temporary folder, ending with a backslash; nothing (and the error) when it is unknown.

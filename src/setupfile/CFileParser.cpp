@@ -1,11 +1,11 @@
 #include "setupfile/CFileParser.h"
 
+#include "base/CommandLine.h"
 #include "log/CLog.h"
 #include "log/Format.h"
-#include "sys/TextCase.h"
+#include "base/TextCase.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 
 namespace {
@@ -40,11 +40,8 @@ void CFileParser::destroyInstance()
 
 std::wstring CFileParser::ProgramArgument()
 {
-    int count = 0;
-    LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
-    std::wstring first = (args != nullptr && count > 0) ? args[0] : L"";
-    LocalFree(args);
-    return first;
+    const std::vector<std::wstring> args = CommandLineArguments();
+    return args.empty() ? std::wstring() : args.front();
 }
 
 std::wstring CFileParser::IniFileNameFor(const std::wstring& programPath)

@@ -5,5 +5,5 @@
 int CIniReader::replaceConstants(std::wstring& value)
 {
     CConstantReplacer replacer;
-    return replacer.replace(value);
+    return replacer.substitute(value);
 }

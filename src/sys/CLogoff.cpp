@@ -1,7 +1,7 @@
 #include "sys/CLogoff.h"
 
 #include "log/CLog.h"
-#include "sys/ScopedHandle.h"
+#include "base/ScopedHandle.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "log/CLog.h"
 #include "log/Format.h"
-#include "sys/ScopedHandle.h"
+#include "base/ScopedHandle.h"
 #include "sys/WindowsVersion.h"
 
 #include <windows.h>

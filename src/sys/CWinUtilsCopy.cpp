@@ -4,7 +4,8 @@
 #include "log/CLog.h"
 #include "log/Format.h"
 #include "setupfile/CFileParser.h"
-#include "sys/ScopedHandle.h"
+#include "base/ScopedHandle.h"
+#include "sys/InstallerFolder.h"
 
 #include <windows.h>
 #include <shlwapi.h>
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-const wchar_t* const kSuiteId = L"{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}";
 
 std::wstring upToLastBackslash(const std::wstring& path)
 {
@@ -57,13 +56,13 @@ std::wstring CWinUtils::ProgramPath()
 
 std::wstring CWinUtils::GetApplicationDestinationDir()
 {
-    wchar_t windows[261] = {};
-    if (GetWindowsDirectoryW(windows, 261) == 0) {
+    const std::wstring windows = InstallerFolder::WindowsDirectory();
+    if (windows.empty()) {
         return std::wstring();
     }
     SETUP_LOG(L"CWinUtils::GetApplicationDestinationDir", L"Windows dir:");
     SETUP_LOG(L"CWinUtils::GetApplicationDestinationDir", windows);
-    return std::wstring(windows) + L"\\Installer\\" + kSuiteId;
+    return InstallerFolder::FolderIn(windows);
 }
 
 std::wstring CWinUtils::GetApplicationDestinationPath()

@@ -1,5 +1,5 @@
 #pragma once
-#include "sys/ScopedHandle.h"
+#include "base/ScopedHandle.h"
 
 // One of Windows' libraries, loaded when the object is made and released with it, its functions
 // taken by name. Never found by a search that could reach the program's or the current folder:

@@ -1,6 +1,7 @@
 // The main thread's side of the progress dialog: showing, closing, freezing and thawing.
 #include "ui/CProgressDialog.h"
 
+#include "base/SequencerStates.h"
 #include "log/CLog.h"
 #include "log/Format.h"
 #include "registry/CRegistryUtils.h"
@@ -15,7 +16,7 @@ const wchar_t* boolText(bool value)
 // "ProgressDlgState" holds one of the states whose bar may be frozen: install, uninstall, repair.
 bool freezableState(int state)
 {
-    return state >= 1001 && state <= 1003;
+    return state == STATE_INSTALL || state == STATE_UNINSTALL || state == STATE_REPAIR;
 }
 
 constexpr DWORD kDialogThreadWaitMs = 5000;

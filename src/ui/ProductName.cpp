@@ -10,9 +10,5 @@ std::wstring ProductName()
 
 std::wstring FillProductName(std::wstring text)
 {
-    const std::wstring name = ProductName();
-    if (ReplaceAll(text, L"[ProductName]", name) == 0) {
-        ReplaceAll(text, L"(ProductName)", name);
-    }
-    return text;
+    return FillPlaceholders(std::move(text), ProductName(), std::wstring());
 }

@@ -2,7 +2,7 @@
 #include "ExecItems.h"
 #include "ExecTestLog.h"
 #include "exec/CCommandExecuter.h"
-#include "sys/TextCase.h"
+#include "base/TextCase.h"
 
 #include <gtest/gtest.h>
 

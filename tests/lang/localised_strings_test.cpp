@@ -4,6 +4,7 @@
 #include "resources/resource_library.h"
 
 #include "lang/CLangUtilities.h"
+#include "base/TextReplace.h"
 #include "lang/Placeholders.h"
 #include "lang/ProgramFolder.h"
 

@@ -1,5 +1,6 @@
 // The decisions behind the localised strings, as plain functions: the walk over a string block,
 // the placeholders and the reading direction.
+#include "base/TextReplace.h"
 #include "lang/Placeholders.h"
 #include "lang/ReadingDirection.h"
 #include "lang/StringBlock.h"

@@ -1,5 +1,5 @@
 // The key classes of the registry layer, on the real registry of the test prefix.
-#include "registry/Registry.h"
+#include "regkey/Registry.h"
 #include "support/RegTestKeys.h"
 
 #include <gtest/gtest.h>

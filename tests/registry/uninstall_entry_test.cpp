@@ -1,7 +1,7 @@
 // The suite's entry in the list of installed programs, written over a real installed package.
 #include "SetupKeys.h"
 #include "SystemReaders.h"
-#include "exec/CTranslator.h"
+#include "sys/CTranslator.h"
 #include "registry/CRegistryUtils.h"
 #include "setupfile/CFileParser.h"
 #include "support/MsiPackage.h"

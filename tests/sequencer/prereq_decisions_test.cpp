@@ -1,5 +1,5 @@
 #include "sequencer/PrereqDecisions.h"
-#include "sequencer/SequencerStates.h"
+#include "base/SequencerStates.h"
 
 #include <gtest/gtest.h>
 

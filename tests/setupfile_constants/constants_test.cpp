@@ -3,6 +3,7 @@
 #include "lang/ApplicationKey.h"
 #include "lang/LogCapture.h"
 
+#include "base/TextReplace.h"
 #include "lang/Placeholders.h"
 #include "setupfile/CConstantReplacer.h"
 #include "setupfile/CIniReader.h"
@@ -179,7 +180,7 @@ TEST(ConstantSubstitutionFailures, UnreadableLanguageBecomesL65535)
     FailingMachine machine;
     machine.language = 0xFFFF;
     std::wstring value = L"/qb%SETUP_AUTOLANG%";
-    EXPECT_EQ(machine.replace(value), 1);
+    EXPECT_EQ(machine.substitute(value), 1);
     EXPECT_EQ(value, L"/qb/L65535");
 }
 
@@ -190,7 +191,7 @@ TEST(ConstantSubstitutionFailures, UnknownTemporaryFolderLeavesTheValueAndIsLogg
     machine.tempError = ERROR_ACCESS_DENIED;
     std::wstring value = L"%TEMP%\\a %COMMONPROGRAMFILES%";
     const size_t mark = log.mark();
-    EXPECT_EQ(machine.replace(value), 1);
+    EXPECT_EQ(machine.substitute(value), 1);
     EXPECT_EQ(value, L"%TEMP%\\a C:\\C");
     const std::vector<std::wstring> messages = log.messagesSince(mark, kFunction);
     ASSERT_GE(messages.size(), 2u);
@@ -205,7 +206,7 @@ TEST(ConstantSubstitutionFailures, UnreadableSharedFolderOtherThanMissingIsLogge
     machine.commonFilesError = ERROR_ACCESS_DENIED;
     std::wstring value = L"%COMMONPROGRAMFILES%\\a";
     const size_t mark = log.mark();
-    EXPECT_EQ(machine.replace(value), 0);
+    EXPECT_EQ(machine.substitute(value), 0);
     EXPECT_EQ(value, L"%COMMONPROGRAMFILES%\\a");
     EXPECT_EQ(log.messagesSince(mark, kFunction),
               (std::vector<std::wstring>{

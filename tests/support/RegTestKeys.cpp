@@ -1,6 +1,6 @@
 #include "support/RegTestKeys.h"
 
-#include "sys/ScopedHandle.h"
+#include "base/ScopedHandle.h"
 
 #include <sddl.h>
 

@@ -1,7 +1,7 @@
 // A library planted where a program might look for one of Windows' DLLs. Whatever process loads
 // it leaves a file beside it, named as the library is with ".loaded" appended, that holds the
 // path of that process's program. It exports nothing: it is never meant to work, only to be seen.
-#include "sys/ScopedHandle.h"
+#include "base/ScopedHandle.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "registry/RegistryExceptions.h"
+#include "regkey/RegistryExceptions.h"
 
 namespace Registry {
 

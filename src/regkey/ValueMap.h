@@ -1,7 +1,7 @@
 #pragma once
-#include "registry/RegistryName.h"
-#include "registry/RegistryValueKinds.h"
-#include "sys/ScopedHandle.h"
+#include "regkey/RegistryName.h"
+#include "regkey/RegistryValueKinds.h"
+#include "base/ScopedHandle.h"
 
 #include <map>
 #include <string>

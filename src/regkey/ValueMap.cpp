@@ -1,7 +1,7 @@
-#include "registry/ValueMap.h"
+#include "regkey/ValueMap.h"
 
-#include "registry/RegistryApi.h"
-#include "registry/RegistryExceptions.h"
+#include "regkey/RegistryApi.h"
+#include "regkey/RegistryExceptions.h"
 
 namespace Registry {
 

@@ -1,4 +1,4 @@
-#include "registry/RegistryValueKinds.h"
+#include "regkey/RegistryValueKinds.h"
 
 namespace Registry {
 

@@ -1,7 +1,7 @@
-#include "registry/SubkeySet.h"
+#include "regkey/SubkeySet.h"
 
-#include "registry/RegistryApi.h"
-#include "registry/RegistryExceptions.h"
+#include "regkey/RegistryApi.h"
+#include "regkey/RegistryExceptions.h"
 
 namespace Registry {
 

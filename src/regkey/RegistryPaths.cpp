@@ -1,4 +1,4 @@
-#include "registry/RegistryPaths.h"
+#include "regkey/RegistryPaths.h"
 
 namespace RegistryPaths {
 

@@ -1,7 +1,7 @@
-#include "registry/InstallerFolder.h"
+#include "sys/InstallerFolder.h"
 
-#include "registry/RegistryPaths.h"
-#include "sys/CWinUtils.h"
+#include "base/SuiteIdentity.h"
+#include "base/CommandLine.h"
 
 #include <windows.h>
 
@@ -19,12 +19,13 @@ std::wstring WindowsDirectory()
 
 std::wstring FolderIn(const std::wstring& windowsDir)
 {
-    return windowsDir + L"\\Installer\\" + RegistryPaths::kSuiteGuid;
+    return windowsDir + L"\\Installer\\" SETUP_SUITE_GUID;
 }
 
 std::wstring ProgramFileName()
 {
-    const std::wstring program = CWinUtils::ProgramPath();
+    const std::vector<std::wstring> args = CommandLineArguments();
+    const std::wstring program = args.empty() ? std::wstring() : args.front();
     const size_t slash = program.find_last_of(L"\\/");
     return slash == std::wstring::npos ? program : program.substr(slash + 1);
 }

@@ -1,4 +1,4 @@
-#include "registry/RegistryName.h"
+#include "regkey/RegistryName.h"
 
 #include <windows.h>
 

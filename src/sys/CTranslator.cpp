@@ -1,6 +1,6 @@
-#include "exec/CTranslator.h"
+#include "sys/CTranslator.h"
 
-#include "exec/MsiApi.h"
+#include "sys/MsiApi.h"
 #include "log/CLog.h"
 #include "log/Format.h"
 

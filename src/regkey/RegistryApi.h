@@ -1,6 +1,6 @@
 #pragma once
-#include "registry/RegistryValueKinds.h"
-#include "sys/ScopedHandle.h"
+#include "regkey/RegistryValueKinds.h"
+#include "base/ScopedHandle.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "sys/TextCase.h"
+#include "base/TextCase.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "exec/MsiApi.h"
+#include "sys/MsiApi.h"
 
 #include "sys/SystemLibrary.h"
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/SuiteIdentity.h"
+
 #include <windows.h>
 
 #include <string>
@@ -6,9 +8,9 @@
 // The keys and values Setup uses, and how log lines name them.
 namespace RegistryPaths {
 
-const wchar_t* const kSuiteGuid = L"{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}";
+const wchar_t* const kSuiteGuid = SETUP_SUITE_GUID;
 const wchar_t* const kBrennikKey = L"Software\\Brennik";
-const wchar_t* const kApplicationKey = L"Software\\Brennik\\{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}";
+const wchar_t* const kApplicationKey = L"Software\\Brennik\\" SETUP_SUITE_GUID;
 const wchar_t* const kRunOnceKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 const wchar_t* const kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 const wchar_t* const kSuiteKey = L"SOFTWARE\\Vellacor\\Tolvane for Smartphones\\";

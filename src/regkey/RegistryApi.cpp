@@ -1,6 +1,6 @@
-#include "registry/RegistryApi.h"
+#include "regkey/RegistryApi.h"
 
-#include "registry/RegistryExceptions.h"
+#include "regkey/RegistryExceptions.h"
 
 namespace Registry {
 namespace api {

@@ -1,6 +1,6 @@
 #pragma once
-#include "registry/RegistryName.h"
-#include "sys/ScopedHandle.h"
+#include "regkey/RegistryName.h"
+#include "base/ScopedHandle.h"
 
 #include <set>
 #include <string>
