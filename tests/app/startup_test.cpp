@@ -1,4 +1,6 @@
+#include "support/SetupKeys.h"
 #include "support/SetupRunner.h"
+#include "support/TestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +8,7 @@
 
 namespace {
 
-const wchar_t* const kMutexName = L"{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}";
+const wchar_t* const kMutexName = setupkeys::kGuid;
 
 bool contains(const std::vector<std::wstring>& messages, const std::wstring& message)
 {
@@ -34,7 +36,7 @@ TEST(Startup, LogsItsArgumentsAndEndsWithExitCodeZero)
         EXPECT_EQ(std::wstring::npos, m.find(L"Ini reader created")) << m;
     }
     const auto lines = setup.logLines();
-    EXPECT_EQ(L"CSetupApp::InitInstance", logFunctionOf(lines[1]));
+    EXPECT_EQ(L"CSetupApp::InitInstance", TestLog::entryOf(lines[1]).function);
 }
 
 TEST(Startup, ASecondInstanceOnlyLogsAndLeaves)

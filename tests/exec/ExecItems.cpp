@@ -1,10 +1,17 @@
 #include "ExecItems.h"
 
+#include "support/Deadline.h"
+
 namespace execitems {
 
 std::wstring itemProgram()
 {
     return testfiles::binDir() + L"itemprog.exe";
+}
+
+std::vector<std::wstring> launched(const TestLog& log)
+{
+    return log.after(L"Creating process: ");
 }
 
 ItemRecord::ItemRecord() : dir_(L"items"), path_(dir_ / L"items.record")
@@ -39,14 +46,7 @@ std::vector<std::wstring> ItemRecord::commandLines() const
 
 bool ItemRecord::waitFor(size_t count, DWORD timeoutMs) const
 {
-    const DWORD begin = GetTickCount();
-    while (commandLines().size() < count) {
-        if (GetTickCount() - begin > timeoutMs) {
-            return false;
-        }
-        Sleep(100);
-    }
-    return true;
+    return waitUntil([&] { return commandLines().size() >= count; }, timeoutMs, 100);
 }
 
 }  // namespace execitems

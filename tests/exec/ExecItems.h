@@ -1,5 +1,6 @@
 #pragma once
 #include "support/TestFiles.h"
+#include "support/TestLog.h"
 
 #include <windows.h>
 
@@ -10,6 +11,9 @@ namespace execitems {
 
 // The item program of the build (records its command line, exits with exit=N after delay=MS).
 std::wstring itemProgram();
+
+// The command lines the executer logged as started ("Creating process: <command line>"), in order.
+std::vector<std::wstring> launched(const TestLog& log);
 
 // The command lines item programs started during its life record (ITEM_RECORD points here).
 class ItemRecord {

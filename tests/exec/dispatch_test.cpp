@@ -1,6 +1,5 @@
 // Item dispatch and process launch with the real item program.
 #include "ExecItems.h"
-#include "ExecTestLog.h"
 #include "exec/CCommandExecuter.h"
 #include "base/TextCase.h"
 
@@ -8,7 +7,7 @@
 
 using execitems::ItemRecord;
 using execitems::itemProgram;
-using execlog::LogWatch;
+using execitems::launched;
 
 namespace {
 
@@ -42,20 +41,20 @@ TEST(Dispatch, UnknownOrEmptyModeStartsNothing)
     for (const wchar_t* mode : {L"", L"run", L"INSTALL ", L"UNINSTALL", L"EXEC"}) {
         SCOPED_TRACE(mode);
         ItemRecord record;
-        LogWatch log;
+        TestLog log;
         EXPECT_EQ(0u, runItem(itemProgram(), L"", mode, L"exit=7"));
-        EXPECT_TRUE(log.launched().empty());
+        EXPECT_TRUE(launched(log).empty());
         EXPECT_TRUE(record.commandLines().empty());
     }
 }
 
 TEST(Dispatch, LogsItsArgumentsWithTheSwitchValuesUpperCased)
 {
-    LogWatch log;
+    TestLog log;
     CCommandExecuter executer;
     executer.inInstallState = true;
     executer.Execute(L"nothing.exe", L"false", L"none", L"/q Mixed", L"{abc}", L"{def}", L"1.0a", L"2.0b");
-    const auto messages = log.messagesOf(L"CCommandExecuter::Execute");
+    const auto messages = log.messages(L"CCommandExecuter::Execute");
     const std::vector<std::wstring> expected = {
         L"Execute(strExe=\"nothing.exe\", strWait=\"FALSE\", strMode=\"NONE\", strArgs=\"/q Mixed\", "
         L"strCheck=\"{ABC}\", strUpgrade=\"{DEF}\", strFromVer=\"1.0A\", strToVer=\"2.0B\")",
@@ -76,7 +75,7 @@ TEST(Dispatch, OnlyFalseInAnyCaseMeansDoNotWait)
                           Case{L"", 9}, Case{L"TRUE", 9}, Case{L"FALSE ", 9}}) {
         SCOPED_TRACE(c.wait);
         ItemRecord record;
-        LogWatch log;
+        TestLog log;
         EXPECT_EQ(c.result, runItem(itemProgram(), c.wait, L"INSTALL", L"exit=9 delay=1500"));
         const bool waited = c.result != 0;
         EXPECT_EQ(waited, log.contains(L"Waiting for process to return..."));
@@ -88,9 +87,9 @@ TEST(Dispatch, OnlyFalseInAnyCaseMeansDoNotWait)
 TEST(Dispatch, OverloadModeNeverWaits)
 {
     ItemRecord record;
-    LogWatch log;
+    TestLog log;
     EXPECT_EQ(0u, runItem(itemProgram(), L"TRUE", L"INSTALL", L"exit=9 delay=1500", true));
-    const auto messages = log.messagesOf(L"CCommandExecuter::ExecuteProcess");
+    const auto messages = log.messages(L"CCommandExecuter::ExecuteProcess");
     ASSERT_GE(messages.size(), 4u);
     EXPECT_EQ(L"Overriding value of bWaitFlag flag due that overloadMode is set. ", messages[1]);
     EXPECT_EQ(L"bWaitFlag=FALSE", messages[2]);
@@ -101,10 +100,10 @@ TEST(Dispatch, OverloadModeNeverWaits)
 TEST(Dispatch, OnlyTheProgramNameIsUpperCased)
 {
     ItemRecord record;
-    LogWatch log;
+    TestLog log;
     EXPECT_EQ(0u, runItem(itemProgram(), L"", L"INSTALL", L"/s Path=C:\\Mixed\\Case"));
     const std::wstring line = upper(itemProgram()) + L" /s Path=C:\\Mixed\\Case";
-    EXPECT_EQ(std::vector<std::wstring>{line}, log.launched());
+    EXPECT_EQ(std::vector<std::wstring>{line}, launched(log));
     EXPECT_EQ(std::vector<std::wstring>{line}, record.commandLines());
     EXPECT_TRUE(log.contains(L"ExecuteProcess(strExe=\"" + upper(itemProgram()) +
                              L"\", strArgs=\"/s Path=C:\\Mixed\\Case\", bWaitFlag=\"TRUE\")"));
@@ -113,9 +112,9 @@ TEST(Dispatch, OnlyTheProgramNameIsUpperCased)
 TEST(Dispatch, EmptyArgumentsLeaveTheTrailingSpace)
 {
     ItemRecord record;
-    LogWatch log;
+    TestLog log;
     EXPECT_EQ(0u, runItem(itemProgram(), L"", L"INSTALL", L""));
-    EXPECT_EQ(std::vector<std::wstring>{upper(itemProgram()) + L" "}, log.launched());
+    EXPECT_EQ(std::vector<std::wstring>{upper(itemProgram()) + L" "}, launched(log));
 }
 
 TEST(Dispatch, AProgramPathWithSpacesIsPassedUnquoted)
@@ -125,9 +124,9 @@ TEST(Dispatch, AProgramPathWithSpacesIsPassedUnquoted)
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     const std::wstring program = folder + L"\\item prog.exe";
     ASSERT_TRUE(testfiles::copy(itemProgram(), program));
-    LogWatch log;
+    TestLog log;
     EXPECT_EQ(3u, runItem(program, L"", L"INSTALL", L"exit=3"));
-    EXPECT_EQ(std::vector<std::wstring>{upper(program) + L" exit=3"}, log.launched());
+    EXPECT_EQ(std::vector<std::wstring>{upper(program) + L" exit=3"}, launched(log));
     // Windows hands the line over as it is; Wine puts the program name it found in quotes.
     ASSERT_EQ(1u, record.commandLines().size());
     const std::wstring seen = record.commandLines()[0];
@@ -149,7 +148,7 @@ TEST(Dispatch, ExitCodesPassUnchanged)
                           Case{1603, L"Returned with exit code: 1603"}, Case{5, L"Returned with exit code: 5"}}) {
         SCOPED_TRACE(c.line);
         ItemRecord record;
-        LogWatch log;
+        TestLog log;
         EXPECT_EQ(c.code, runItem(itemProgram(), L"", L"INSTALL", L"exit=" + std::to_wstring(c.code)));
         EXPECT_TRUE(log.contains(c.line));
         EXPECT_TRUE(log.contains(L"Closing process handles"));
@@ -160,7 +159,7 @@ TEST(Dispatch, ExitCodesPassUnchanged)
 TEST(Dispatch, AMissingProgramReturnsTheErrorOfTheFailedStart)
 {
     testfiles::ScratchDir dir(L"missing");
-    LogWatch log;
+    TestLog log;
     EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), runItem(dir / L"absent.exe", L"", L"INSTALL", L"/s"));
     EXPECT_TRUE(log.contains(L"Launching process failed!"));
     EXPECT_FALSE(log.contains(L"Waiting for process to return..."));
@@ -175,7 +174,7 @@ TEST(Dispatch, AFailedStartNeverReadsAsSuccessOrCancel)
     testfiles::ScratchDir dir(L"folder");
     const std::wstring folder = dir / L"folder.exe";
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-    LogWatch log;
+    TestLog log;
     const DWORD result = runItem(folder, L"", L"INSTALL", L"");
     EXPECT_TRUE(log.contains(L"Launching process failed!"));
     for (DWORD special : {0u, 5u, 3010u, 1641u, 0xFFFFFFFFu}) {

@@ -1,21 +1,21 @@
 // The Windows Installer operations against real packages and Wine's msiexec.
 #include "ExecItems.h"
 #include "ExecPackages.h"
-#include "ExecTestLog.h"
 #include "exec/CCommandExecuter.h"
 
 #include "support/RegTestKeys.h"
+#include "support/SetupKeys.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-using execlog::LogWatch;
+using execitems::launched;
 using namespace execpkg;
+using setupkeys::kAppKey;
+using setupkeys::kSuiteKey;
 
 namespace {
 
-const wchar_t kSuiteKey[] = L"SOFTWARE\\Vellacor\\Tolvane for Smartphones";
-const wchar_t kAppKey[] = L"Software\\Brennik\\{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}";
 const std::vector<std::wstring> kNothing;
 
 struct Item {
@@ -64,9 +64,9 @@ TEST_F(Installer, InstallWithoutUpgradeCodeAlwaysInstallsTheQuotedFileWithUpperC
     const std::wstring package = packagePath(kSample15);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        LogWatch log;
+        TestLog log;
         EXPECT_EQ(0u, run({package, L"FALSE", L"installmsi", L"/qn Note=Mixed"}));
-        EXPECT_EQ(std::vector<std::wstring>{L"MSIEXEC /i " + quoted(package) + L" /QN NOTE=MIXED"}, log.launched());
+        EXPECT_EQ(std::vector<std::wstring>{L"MSIEXEC /i " + quoted(package) + L" /QN NOTE=MIXED"}, launched(log));
         EXPECT_TRUE(isInstalled(kSample15));
     }
 }
@@ -74,9 +74,9 @@ TEST_F(Installer, InstallWithoutUpgradeCodeAlwaysInstallsTheQuotedFileWithUpperC
 TEST_F(Installer, InstallWithUpgradeCodeOfAnInstalledProductStartsNothing)
 {
     ASSERT_EQ(0u, install(kSample10));
-    LogWatch log;
+    TestLog log;
     EXPECT_EQ(0u, run({packagePath(kSample15), L"", L"InstallMsi", L"/qn", L"", kSampleUpgrade}));
-    EXPECT_EQ(kNothing, log.launched());
+    EXPECT_EQ(kNothing, launched(log));
     EXPECT_TRUE(log.contains(L"Replacing check arg with product code."));
     EXPECT_TRUE(log.contains(L"The product is installed for the current user."));
     EXPECT_FALSE(isInstalled(kSample15));
@@ -86,11 +86,11 @@ TEST_F(Installer, InstallWithUpgradeCodeOfAnInstalledProductStartsNothing)
 TEST_F(Installer, InstallWithCheckOfAProductNotInstalledInstallsTheFile)
 {
     ASSERT_EQ(0u, install(kSample10));
-    LogWatch log;
+    TestLog log;
     const std::wstring check = L"{5a0b1c01-0001-4e00-8a00-000000000015}";
     EXPECT_EQ(0u, run({packagePath(kSample15), L"", L"INSTALLMSI", L"/qn", check, kSampleUpgrade}));
     EXPECT_TRUE(log.contains(L"The product is neither advertised or installed. Will install..."));
-    EXPECT_EQ(std::vector<std::wstring>{L"MSIEXEC /i " + quoted(packagePath(kSample15)) + L" /QN"}, log.launched());
+    EXPECT_EQ(std::vector<std::wstring>{L"MSIEXEC /i " + quoted(packagePath(kSample15)) + L" /QN"}, launched(log));
     EXPECT_TRUE(isInstalled(kSample15));
     EXPECT_TRUE(isInstalled(kSample10));
 }
@@ -99,19 +99,19 @@ TEST_F(Installer, InstallWithCheckOfAProductNotInstalledInstallsTheFile)
 TEST_F(Installer, InstallOfARelatedProductThatIsNotInstalledNamesTheProductCode)
 {
     StaleRelation stale(kSampleUpgrade, kSample15.productCode);
-    LogWatch log;
+    TestLog log;
     const DWORD result = run({packagePath(kSample15), L"", L"INSTALLMSI", L"/qn", L"", kSampleUpgrade});
     EXPECT_EQ(std::vector<std::wstring>{std::wstring(L"MSIEXEC /i ") + kSample15.productCode + L" /QN"},
-              log.launched());
+              launched(log));
     EXPECT_NE(0u, result);  // msiexec knows no such product
 }
 
 TEST_F(Installer, InstallWithUpgradeCodeOfNoProductReturnsTheTranslationStatus)
 {
-    LogWatch log;
+    TestLog log;
     EXPECT_EQ(static_cast<DWORD>(ERROR_NO_MORE_ITEMS),
               run({packagePath(kSample15), L"", L"INSTALLMSI", L"/qn", L"", kSampleUpgrade}));
-    EXPECT_EQ(kNothing, log.launched());
+    EXPECT_EQ(kNothing, launched(log));
 }
 
 // --- UNINSTALLMSI ---
@@ -133,14 +133,14 @@ TEST_F(Installer, UninstallRemovesOnlyVersionsWithinTheClosedInterval)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.product->name);
         ASSERT_EQ(0u, install(*c.product));
-        LogWatch log;
+        TestLog log;
         EXPECT_EQ(0u, run({L"", L"", L"uninstallmsi", L"/qn", L"", kSampleUpgrade, L"1.0", L"2.0"}));
         EXPECT_TRUE(log.contains(c.line));
         EXPECT_EQ(!c.removed, isInstalled(*c.product));
         const std::vector<std::wstring> expected =
             c.removed ? std::vector<std::wstring>{std::wstring(L"MSIEXEC /x ") + c.product->productCode + L" /qn"}
                       : kNothing;
-        EXPECT_EQ(expected, log.launched());
+        EXPECT_EQ(expected, launched(log));
         removeAll();
     }
 }
@@ -150,7 +150,7 @@ TEST_F(Installer, UninstallRemovesOnlyVersionsWithinTheClosedInterval)
 TEST_F(Installer, UninstallWithOneBound)
 {
     ASSERT_EQ(0u, install(kSample15));
-    LogWatch log;
+    TestLog log;
     EXPECT_EQ(0u, run({L"", L"", L"UNINSTALLMSI", L"/qn", L"", kSampleUpgrade, L"1.0", L""}));
     EXPECT_TRUE(log.contains(L"Current version: 1.5, 1.0>=interval<=   Not within interval => Will not uninstall this version"));
     EXPECT_TRUE(isInstalled(kSample15));
@@ -163,7 +163,7 @@ TEST_F(Installer, UninstallOfAnEntryWithoutDisplayVersionCountsItAsZero)
     ASSERT_EQ(0u, install(kSample15));
     ASSERT_TRUE(regtest::valueExists(HKEY_LOCAL_MACHINE, uninstallEntry(kSample15), L"DisplayVersion"));
     regtest::deleteValue(HKEY_LOCAL_MACHINE, uninstallEntry(kSample15), L"DisplayVersion");
-    LogWatch log;
+    TestLog log;
     EXPECT_EQ(0u, run({L"", L"", L"UNINSTALLMSI", L"/qn", L"", kSampleUpgrade, L"1.0", L"2.0"}));
     EXPECT_TRUE(isInstalled(kSample15));
     EXPECT_EQ(0u, run({L"", L"", L"UNINSTALLMSI", L"/qn", L"", kSampleUpgrade, L"", L"2.0"}));
@@ -176,20 +176,20 @@ TEST_F(Installer, UninstallWithoutAnythingToRemove)
     {
         SCOPED_TRACE("related but not installed");
         StaleRelation stale(kSampleUpgrade, kSample15.productCode);
-        LogWatch log;
+        TestLog log;
         EXPECT_EQ(0xFFFFFFFFu, run({L"", L"", L"UNINSTALLMSI", L"/qn", L"", kSampleUpgrade, L"1.0", L"2.0"}));
         EXPECT_TRUE(log.contains(L"Product is already uninstalled"));
-        EXPECT_EQ(kNothing, log.launched());
+        EXPECT_EQ(kNothing, launched(log));
     }
     {
         SCOPED_TRACE("no related product");
-        LogWatch log;
+        TestLog log;
         EXPECT_EQ(static_cast<DWORD>(ERROR_NO_MORE_ITEMS), run({L"", L"", L"UNINSTALLMSI", L"/qn", L"", kSampleUpgrade}));
         EXPECT_TRUE(log.contains(L"Failed to transalte upgrade code to product code."));
     }
     {
         SCOPED_TRACE("no upgrade code");
-        LogWatch log;
+        TestLog log;
         EXPECT_EQ(0u, run({L"", L"", L"UNINSTALLMSI", L"/qn"}));
         EXPECT_TRUE(log.contains(L"ERROR: Upgrade code is missing (or is empty) in the .ini file."));
     }
@@ -212,11 +212,11 @@ TEST_F(Installer, UninstallInAnInstallationAsksBeforeRemoving)
     EXPECT_EQ(0u, run({L"", L"", L"UNINSTALLMSI", L"/qn", L"", kSampleUpgrade, L"2.0", L"3.0"}));
     EXPECT_EQ(0, asked);
 
-    LogWatch log;
+    TestLog log;
     EXPECT_EQ(5u, run(item));
     EXPECT_EQ(1, asked);
     EXPECT_TRUE(log.contains(L"NO selected in overinstallation dialog (currently a MessageBox)..."));
-    EXPECT_EQ(kNothing, log.launched());
+    EXPECT_EQ(kNothing, launched(log));
     EXPECT_TRUE(isInstalled(kSample15));
 
     answer = true;
@@ -242,10 +242,10 @@ TEST_F(Installer, RepairReinstallsEverythingAndWaits)
     ASSERT_EQ(0u, install(kSample15));
     const std::wstring file = installFolder(kSample15) + L"\\readme.txt";
     ASSERT_TRUE(DeleteFileW(file.c_str()));
-    LogWatch log;
+    TestLog log;
     EXPECT_EQ(0u, run({L"", L"FALSE", L"repairmsi", L"/qn", L"", kSampleUpgrade}));
     EXPECT_EQ(std::vector<std::wstring>{std::wstring(L"MSIEXEC /i ") + kSample15.productCode + L" /qn REINSTALL=ALL"},
-              log.launched());
+              launched(log));
     EXPECT_TRUE(testfiles::exists(file));
 }
 
@@ -254,10 +254,10 @@ TEST_F(Installer, RepairInMaintenanceModeDoesNotWaitAndReturnsFive)
 {
     ASSERT_EQ(0u, install(kSample15));
     executer.overloadMode = true;
-    LogWatch log;
+    TestLog log;
     EXPECT_EQ(5u, run({L"", L"", L"msiexec", L"/qn", L"", kSampleUpgrade}));
     EXPECT_EQ(std::vector<std::wstring>{std::wstring(L"MSIEXEC /i ") + kSample15.productCode + L" /qn"},
-              log.launched());
+              launched(log));
     EXPECT_TRUE(log.contains(L"Will not wait for this process to return"));
     waitForInstallerProcesses();
     EXPECT_TRUE(isInstalled(kSample15));
@@ -267,10 +267,10 @@ TEST_F(Installer, RepairWithoutUpgradeCodeIsAnInvalidParameter)
 {
     for (const wchar_t* mode : {L"REPAIRMSI", L"RepairMsi", L"MSIEXEC", L"MsiExec"}) {
         SCOPED_TRACE(mode);
-        LogWatch log;
+        TestLog log;
         EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), run({L"", L"", mode, L"/qn"}));
         EXPECT_TRUE(log.contains(L"ERROR: Upgrade code is empty!"));
-        EXPECT_EQ(kNothing, log.launched());
+        EXPECT_EQ(kNothing, launched(log));
     }
 }
 
@@ -302,9 +302,9 @@ protected:
 TEST_F(SuiteUpgrade, SuiteAtTheSetupVersionIsLeftAlone)
 {
     ASSERT_EQ(0u, install(kSuite10031));
-    LogWatch log;
+    TestLog log;
     EXPECT_EQ(0u, run({setupProgram(), L"", L"install", L"package=" + packagePath(kSuite10031), L"", kSuiteUpgrade}));
-    EXPECT_EQ(kNothing, log.launched());
+    EXPECT_EQ(kNothing, launched(log));
     EXPECT_TRUE(log.contains(L"1.0.0.31==1.0.0.31"));
     EXPECT_TRUE(log.contains(L"Will ==NOT== install"));
 }
@@ -314,7 +314,7 @@ TEST_F(SuiteUpgrade, SuiteAtTheSetupVersionIsLeftAlone)
 TEST_F(SuiteUpgrade, FirstInstallation)
 {
     execitems::ItemRecord record;
-    LogWatch log;
+    TestLog log;
     const std::wstring args = L"language=1031 package=" + packagePath(kSuite10031);
     EXPECT_EQ(0u, run({setupProgram(), L"FALSE", L"Install", args, L"", kSuiteUpgrade}));
     EXPECT_TRUE(log.contains(L"Retrieval of product code using upgrade code failed! Nothing installed. First time install?"));
@@ -329,7 +329,7 @@ TEST_F(SuiteUpgrade, FirstInstallation)
 TEST_F(SuiteUpgrade, CancelledOverAnOlderSuiteIsCancelled)
 {
     ASSERT_EQ(0u, install(kSuite09));
-    LogWatch log;
+    TestLog log;
     EXPECT_EQ(5u, run({setupProgram(), L"", L"INSTALL", L"cancel", L"", kSuiteUpgrade}));
     EXPECT_TRUE(log.contains(L"0.9!=1.0.0.31"));
     EXPECT_TRUE(log.contains(L"Suite exists, versions does not match."));
@@ -339,7 +339,7 @@ TEST_F(SuiteUpgrade, CancelledOverAnOlderSuiteIsCancelled)
 
 TEST_F(SuiteUpgrade, CancelledFirstInstallationLeavesNothingInstalled)
 {
-    LogWatch log;
+    TestLog log;
     EXPECT_EQ(0xFFFFFFFFu, run({setupProgram(), L"", L"INSTALL", L"cancel", L"", kSuiteUpgrade}));
     EXPECT_TRUE(log.contains(L"Suite not installed"));
     EXPECT_EQ(L"", suiteVersionValue());
@@ -348,10 +348,10 @@ TEST_F(SuiteUpgrade, CancelledFirstInstallationLeavesNothingInstalled)
 TEST_F(SuiteUpgrade, MissingSetupProgramIsSkipped)
 {
     testfiles::ScratchDir dir(L"nosetup");
-    LogWatch log;
+    TestLog log;
     EXPECT_EQ(0u, run({dir / L"setup.exe", L"", L"INSTALL", L"", L"", kSuiteUpgrade}));
     EXPECT_TRUE(log.contains(L"Nope, no file in " + dir / L"setup.exe"));
-    EXPECT_EQ(kNothing, log.launched());
+    EXPECT_EQ(kNothing, launched(log));
 }
 
 // A setup program without a version resource has the empty version, which the log says.
@@ -359,7 +359,7 @@ TEST_F(SuiteUpgrade, SetupProgramWithoutVersionHasTheEmptyVersion)
 {
     ASSERT_EQ(0u, install(kSuite09));
     execitems::ItemRecord record;
-    LogWatch log;
+    TestLog log;
     const std::wstring program = execitems::itemProgram();
     EXPECT_EQ(5u, run({program, L"", L"INSTALL", L"exit=0", L"", kSuiteUpgrade}));
     EXPECT_TRUE(log.contains(L"No ProductVersion in the version resource (040904B0) of " + program +

@@ -1,6 +1,5 @@
 // Which program a launch starts and what a failed start reports.
 #include "ExecItems.h"
-#include "ExecTestLog.h"
 #include "exec/CCommandExecuter.h"
 #include "exec/ProcessLaunch.h"
 
@@ -8,6 +7,7 @@
 
 using execitems::ItemRecord;
 using execitems::itemProgram;
+using execitems::launched;
 
 namespace {
 
@@ -65,11 +65,11 @@ TEST(Launch, MsiexecIsTheSystemsEvenWithAStandInInTheCurrentFolder)
     ItemRecord record;
     ASSERT_TRUE(testfiles::copy(itemProgram(), record.dir() / L"msiexec.exe"));
     CurrentDirectory current(record.dir().path());
-    execlog::LogWatch log;
+    TestLog log;
     CCommandExecuter executer;
     const std::wstring args = L"/x {6C1E5F1A-0000-4000-8000-00000000ABCD} /qn exit=77";
     const DWORD result = executer.Execute(L"msiexec", L"", L"install", args, L"", L"", L"", L"");
     EXPECT_EQ(static_cast<DWORD>(ERROR_UNKNOWN_PRODUCT), result);
     EXPECT_TRUE(record.commandLines().empty());
-    EXPECT_EQ(std::vector<std::wstring>{L"MSIEXEC " + args}, log.launched());
+    EXPECT_EQ(std::vector<std::wstring>{L"MSIEXEC " + args}, launched(log));
 }

@@ -1,13 +1,11 @@
 // Windows' libraries that Setup loads itself (Windows Installer, the version functions): taken from
 // the system folder by their full path, never found by a search that could reach the program's
 // folder or the current folder.
-#include "ExecTestLog.h"
+#include "support/TestLog.h"
 #include "sys/SystemLibrary.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
-
-using execlog::LogWatch;
 
 namespace {
 
@@ -47,7 +45,7 @@ TEST(SystemLibrary, FunctionsComeFromTheLibraryOfTheSystemFolder)
 TEST(SystemLibrary, ALibraryOnlyBesideTheProgramIsNotLoaded)
 {
     ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(systemFile(L"PlantedLibrary.dll").c_str()));
-    LogWatch log;
+    TestLog log;
     const SystemLibrary planted(L"PlantedLibrary.dll");
 
     EXPECT_FALSE(planted.loaded());
@@ -56,18 +54,18 @@ TEST(SystemLibrary, ALibraryOnlyBesideTheProgramIsNotLoaded)
     EXPECT_EQ(nullptr, planted.function<FARPROC>("DllMain"));
     EXPECT_EQ(static_cast<DWORD>(ERROR_MOD_NOT_FOUND), GetLastError());
     EXPECT_EQ(std::vector<std::wstring>{L"ERROR: Failed to load PlantedLibrary.dll, Windows error code: 126"},
-              log.messagesOf(L"SystemLibrary::SystemLibrary"));
+              log.messages(L"SystemLibrary::SystemLibrary"));
 }
 
 TEST(SystemLibrary, AMissingFunctionIsNullWithItsErrorLogged)
 {
     const SystemLibrary version(L"version.dll");
-    LogWatch log;
+    TestLog log;
     EXPECT_EQ(nullptr, version.function<FARPROC>("GetFileVersionInfoNowhere"));
     EXPECT_EQ(static_cast<DWORD>(ERROR_PROC_NOT_FOUND), GetLastError());
     EXPECT_EQ(std::vector<std::wstring>{L"ERROR: version.dll has no function GetFileVersionInfoNowhere, Windows "
                                         L"error code: 127"},
-              log.messagesOf(L"SystemLibrary::function"));
+              log.messages(L"SystemLibrary::function"));
 }
 
 }  // namespace

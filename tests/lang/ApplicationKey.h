@@ -1,6 +1,8 @@
 // The application key of Setup in HKEY_CURRENT_USER, read and written around the product's
 // registry layer, and a fixture that removes it before and after each test.
 #pragma once
+#include "support/SetupKeys.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,18 +11,19 @@
 
 namespace appkey {
 
-inline constexpr const wchar_t* kPath = L"Software\\Brennik\\{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}";
+using setupkeys::kAppKey;
+using setupkeys::kBrennik;
 
 inline void remove()
 {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kPath);
-    RegDeleteKeyW(HKEY_CURRENT_USER, kPath);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kAppKey);
+    RegDeleteKeyW(HKEY_CURRENT_USER, kAppKey);
 }
 
 inline bool exists()
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kPath, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kAppKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
         return false;
     }
     RegCloseKey(key);
@@ -32,7 +35,7 @@ inline std::optional<DWORD> number(const wchar_t* name)
 {
     DWORD value = 0;
     DWORD size = sizeof(value);
-    if (RegGetValueW(HKEY_CURRENT_USER, kPath, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS) {
+    if (RegGetValueW(HKEY_CURRENT_USER, kAppKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS) {
         return std::nullopt;
     }
     return value;
@@ -41,7 +44,7 @@ inline std::optional<DWORD> number(const wchar_t* name)
 inline void setNumber(const wchar_t* name, DWORD value)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kPath, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
     RegCloseKey(key);
@@ -75,19 +78,19 @@ public:
     {
         remove();
         HKEY parent = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, kParent, 0, KEY_READ, &parent) == ERROR_SUCCESS) {
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kBrennik, 0, KEY_READ, &parent) == ERROR_SUCCESS) {
             DWORD subkeys = 0;
             DWORD values = 0;
             RegQueryInfoKeyW(parent, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
                              nullptr, nullptr, nullptr);
             RegCloseKey(parent);
             hadParent_ = true;
-            if (subkeys != 0 || values != 0 || RegDeleteKeyW(HKEY_CURRENT_USER, kParent) != ERROR_SUCCESS) {
+            if (subkeys != 0 || values != 0 || RegDeleteKeyW(HKEY_CURRENT_USER, kBrennik) != ERROR_SUCCESS) {
                 return;
             }
         }
         HKEY volatileParent = nullptr;
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, kParent, 0, nullptr, REG_OPTION_VOLATILE, KEY_READ, nullptr,
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, kBrennik, 0, nullptr, REG_OPTION_VOLATILE, KEY_READ, nullptr,
                             &volatileParent, nullptr) == ERROR_SUCCESS) {
             RegCloseKey(volatileParent);
             replaced_ = true;
@@ -98,11 +101,11 @@ public:
         if (!replaced_) {
             return;
         }
-        RegDeleteTreeW(HKEY_CURRENT_USER, kParent);
-        RegDeleteKeyW(HKEY_CURRENT_USER, kParent);
+        RegDeleteTreeW(HKEY_CURRENT_USER, kBrennik);
+        RegDeleteKeyW(HKEY_CURRENT_USER, kBrennik);
         if (hadParent_) {
             HKEY parent = nullptr;
-            RegCreateKeyExW(HKEY_CURRENT_USER, kParent, 0, nullptr, 0, KEY_READ, nullptr, &parent, nullptr);
+            RegCreateKeyExW(HKEY_CURRENT_USER, kBrennik, 0, nullptr, 0, KEY_READ, nullptr, &parent, nullptr);
             RegCloseKey(parent);
         }
     }
@@ -113,7 +116,7 @@ public:
     bool refused() const
     {
         HKEY key = nullptr;
-        const LONG result = RegCreateKeyExW(HKEY_CURRENT_USER, kPath, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+        const LONG result = RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
                                             &key, nullptr);
         if (result == ERROR_SUCCESS) {
             RegCloseKey(key);
@@ -122,7 +125,6 @@ public:
     }
 
 private:
-    static constexpr const wchar_t* kParent = L"Software\\Brennik";
     bool hadParent_ = false;
     bool replaced_ = false;
 };

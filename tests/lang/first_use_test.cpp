@@ -1,9 +1,10 @@
 // The language object used before anything else in the process, while the setup file holds the
 // language constant: creating the log parses that file, and the parse asks for the object that
 // is being created.
-#include "lang/LogCapture.h"
+#include "lang/LanguageSettings.h"
 
 #include "lang/CLangUtilities.h"
+#include "support/TestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ class FirstUseBeforeTheLog : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        LogCapture::writeSetupFile();
+        TestLog::writeSetupFile(langtest::kSettings);
         resourceHandle_ = CLangUtilities::getInstance().getResourceHandle();
     }
 
@@ -29,7 +30,7 @@ TEST(FirstUse, TheObjectAndTheLogAreBothCreated)
 {
     EXPECT_NE(FirstUseBeforeTheLog::resourceHandle_, nullptr);
     EXPECT_EQ(&CLangUtilities::getInstance(), &CLangUtilities::getInstance());
-    EXPECT_TRUE(LogCapture::get().enabled());
+    EXPECT_TRUE(TestLog::enabled());
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Choosing the language: the thread locale, the values of the application key, the reading
 // direction and the CD-browser flag, on the registry of the Wine prefix.
 #include "lang/ApplicationKey.h"
-#include "lang/LogCapture.h"
+#include "lang/LanguageSettings.h"
 
 #include "lang/CLangUtilities.h"
+#include "support/TestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,20 @@ const wchar_t* const kSetLanguage = L"CLangUtilities::setCurrentLanguage";
 
 class LanguageSelection : public appkey::FreshKey {
 protected:
-    LogCapture& log_ = LogCapture::get();
+    // Before the language object: creating it may create the log.
+    const bool logEnabled_ = TestLog::enable(langtest::kSettings);
     CLangUtilities& lang_ = CLangUtilities::getInstance();
 
     void SetUp() override
     {
         appkey::FreshKey::SetUp();
-        ASSERT_TRUE(log_.enabled()) << "the test program's setup file did not switch the log on";
+        ASSERT_TRUE(logEnabled_) << "the test program's setup file did not switch the log on";
     }
 };
 
 TEST_F(LanguageSelection, FreshKeyReadsZeroAndFallsThroughToTheSystemLanguage)
 {
-    const size_t mark = log_.mark();
+    const TestLog log;
     EXPECT_EQ(lang_.getCurrentLanguageId(), 0);
     EXPECT_EQ(appkey::number(L"CurrentLanguage"), 0u) << "reading creates the value with 0";
 
@@ -36,7 +38,7 @@ TEST_F(LanguageSelection, FreshKeyReadsZeroAndFallsThroughToTheSystemLanguage)
     EXPECT_EQ(appkey::number(L"CurrentSubLanguage"), std::nullopt);
     EXPECT_EQ(GetThreadLocale(), MAKELCID(system, SORT_DEFAULT));
     EXPECT_EQ(lang_.getCurrentLanguageId(), system);
-    EXPECT_EQ(log_.messagesSince(mark, kSetLanguage),
+    EXPECT_EQ(log.messages(kSetLanguage),
               (std::vector<std::wstring>{
                   L"Setting thread locales language to Lang:0 SubLang:1",
                   L"LanguageId == 0 (setting to default language)...",
@@ -93,7 +95,7 @@ TEST_P(ReadingDirectionOfLanguage, FollowsTheLocaleSignature)
     ASSERT_TRUE(lang_.setCurrentLanguage(d.rightToLeft ? 1033 : 1025, 1));
     ASSERT_EQ(lang_.isRTL(), !d.rightToLeft);
 
-    const size_t mark = log_.mark();
+    const TestLog log;
     ASSERT_TRUE(lang_.setCurrentLanguage(d.lang, d.sublang));
     EXPECT_EQ(GetThreadLocale(), d.locale);
     EXPECT_EQ(lang_.getBidiState(), d.rightToLeft ? 0x00180000u : 0u);
@@ -101,9 +103,9 @@ TEST_P(ReadingDirectionOfLanguage, FollowsTheLocaleSignature)
     // A message box of Setup ORs the state into its type.
     EXPECT_EQ((MB_OK | MB_ICONHAND | MB_TOPMOST | lang_.getBidiState()) & (MB_RIGHT | MB_RTLREADING),
               d.rightToLeft ? static_cast<UINT>(MB_RIGHT | MB_RTLREADING) : 0u);
-    EXPECT_TRUE(log_.loggedSince(mark, d.rightToLeft ? L"Returning BiDi state: MB_RIGHT | MB_RTLREADING (1572864)."
+    EXPECT_TRUE(log.contains(d.rightToLeft ? L"Returning BiDi state: MB_RIGHT | MB_RTLREADING (1572864)."
                                                      : L"Returning BiDi state: LTR (0)."));
-    EXPECT_TRUE(log_.loggedSince(mark, d.rightToLeft ? L"Is RTL" : L"Is LTR"));
+    EXPECT_TRUE(log.contains(d.rightToLeft ? L"Is RTL" : L"Is LTR"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ReadingDirectionOfLanguage,
@@ -126,15 +128,15 @@ class RefusedLocale : public LanguageSelection, public ::testing::WithParamInter
 TEST_P(RefusedLocale, ChangesNothingAndReportsTheError)
 {
     ASSERT_TRUE(lang_.setCurrentLanguage(1025, 1));
-    const size_t mark = log_.mark();
+    const TestLog log;
 
     EXPECT_FALSE(lang_.setCurrentLanguage(GetParam().lang, GetParam().sublang));
     EXPECT_EQ(GetThreadLocale(), 0x0401u);
     EXPECT_EQ(appkey::number(L"CurrentLanguage"), 1025u);
     EXPECT_EQ(appkey::number(L"CurrentSubLanguage"), std::nullopt);
     EXPECT_TRUE(lang_.isRTL()) << "the reading direction stays that of the last language set";
-    EXPECT_TRUE(log_.loggedSince(mark, L"ERROR: SetThreadLocale() failed, error code 87 returned."));
-    EXPECT_TRUE(log_.loggedSince(mark, L"Failed to change ThreadLocale"));
+    EXPECT_TRUE(log.contains(L"ERROR: SetThreadLocale() failed, error code 87 returned."));
+    EXPECT_TRUE(log.contains(L"Failed to change ThreadLocale"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, RefusedLocale, ::testing::Values(Refused{0x1234, 1}, Refused{0x3FF, 0}));
@@ -142,11 +144,11 @@ INSTANTIATE_TEST_SUITE_P(Locales, RefusedLocale, ::testing::Values(Refused{0x123
 TEST_F(LanguageSelection, CheckLcidComparesWithTheLocaleLastSet)
 {
     ASSERT_TRUE(lang_.setThrdLocale(0x0409));
-    const size_t mark = log_.mark();
+    const TestLog log;
     EXPECT_FALSE(lang_.checkLCID(0x0409));
-    EXPECT_TRUE(log_.messagesSince(mark).empty());
+    EXPECT_TRUE(log.messages().empty());
     EXPECT_TRUE(lang_.checkLCID(0x0407));
-    EXPECT_TRUE(log_.loggedSince(mark, L"LCID differs from lastLocale_ (last set locale), i.e. language is set or "
+    EXPECT_TRUE(log.contains(L"LCID differs from lastLocale_ (last set locale), i.e. language is set or "
                                        L"changed."));
 
     // The zero argument sets the user's default and records 0.
@@ -161,12 +163,12 @@ TEST_F(LanguageSelection, AnApplicationKeyThatCannotBeOpenedFailsEveryOperationQ
     ASSERT_TRUE(lang_.setCurrentLanguage(1033, 1));
     appkey::UnopenableKey unopenable;
     ASSERT_TRUE(unopenable.refused()) << "the registry still creates the application key";
-    const size_t mark = log_.mark();
+    const TestLog log;
 
     EXPECT_EQ(lang_.getCurrentLanguageId(), 0xFFFF);
-    EXPECT_TRUE(log_.loggedSince(mark, L"Couldn't open key"));
+    EXPECT_TRUE(log.contains(L"Couldn't open key"));
     EXPECT_FALSE(lang_.setCurrentLanguage(1031, 1));
-    EXPECT_TRUE(log_.loggedSince(mark, L"ERROR: Unknown exception caught."));
+    EXPECT_TRUE(log.contains(L"ERROR: Unknown exception caught."));
     EXPECT_EQ(GetThreadLocale(), 0x0409u) << "nothing is changed when the language cannot be stored";
     EXPECT_FALSE(lang_.setCurrentLanguage());
     EXPECT_FALSE(lang_.langRetrievedFromCDBrowser());

@@ -1,12 +1,14 @@
 // Localised strings and dialog templates from the built Ombrisk.dll, with the names filled in.
 #include "lang/ApplicationKey.h"
-#include "lang/LogCapture.h"
+#include "lang/LanguageSettings.h"
 #include "resources/resource_library.h"
 
 #include "lang/CLangUtilities.h"
 #include "base/TextReplace.h"
 #include "lang/Placeholders.h"
 #include "lang/ProgramFolder.h"
+#include "support/TestFiles.h"
+#include "support/TestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,8 @@ const std::wstring kFailed = L"FAILED TO LOAD RESOURCE";
 
 class LocalisedStrings : public appkey::FreshKey {
 protected:
-    LogCapture& log_ = LogCapture::get();
+    // Before the language object: creating it may create the log.
+    const bool logEnabled_ = TestLog::enable(langtest::kSettings);
     CLangUtilities& lang_ = CLangUtilities::getInstance();
     resource_library::DataModule library_{L"Ombrisk.dll"};
 
@@ -71,12 +74,12 @@ TEST_F(LocalisedStrings, SublanguageWithoutItsOwnEntryGetsThePrimaryLanguage)
 TEST_F(LocalisedStrings, EmptyEntryAndMissingBlockGiveTheFailureText)
 {
     ASSERT_TRUE(lang_.setCurrentLanguage(1033, 1));
-    const size_t mark = log_.mark();
+    const TestLog log;
     EXPECT_EQ(lang_.LoadStr(163), kFailed) << "block 11 exists, entry 3 is empty";
     EXPECT_EQ(lang_.LoadStr(120), kFailed) << "block 8 does not exist";
     EXPECT_EQ(lang_.LoadStr(4000), kFailed);
     EXPECT_EQ(lang_.LoadStr(164), L"Show the readme file") << "the entry after the empty one";
-    const std::vector<std::wstring> messages = log_.messagesSince(mark, L"CLangUtilities::LoadStr");
+    const std::vector<std::wstring> messages = log.messages(L"CLangUtilities::LoadStr");
     EXPECT_EQ(messages.front(), L"[1] stringID=163, currLangID=1033");
     EXPECT_EQ(messages.back(), L"sizeof=" + std::to_wstring(sizeof(void*)) + L", wcslen=20");
 }
@@ -101,15 +104,15 @@ TEST_F(LocalisedStrings, NamesStayUndefinedUntilTheyAreSet)
 TEST_F(LocalisedStrings, WithoutTheLibraryEveryStringIsTheFailureText)
 {
     testfiles::ScratchDir empty(L"nolib");
-    const size_t mark = log_.mark();
+    const TestLog log;
     CLangUtilities missing(empty / L"Ombrisk.dll");
     EXPECT_EQ(missing.getResourceHandle(), nullptr);
-    EXPECT_TRUE(log_.loggedSince(mark, L"ERROR: Failed to load Ombrisk.dll ..."));
+    EXPECT_TRUE(log.contains(L"ERROR: Failed to load Ombrisk.dll ..."));
     ASSERT_TRUE(missing.setCurrentLanguage(1033, 1));
     for (UINT id = 100; id <= 170; ++id) {
         EXPECT_EQ(missing.LoadStr(id), kFailed) << "string " << id;
     }
-    EXPECT_TRUE(log_.loggedSince(mark, L"resourceHandle_ == NULL"));
+    EXPECT_TRUE(log.contains(L"resourceHandle_ == NULL"));
     EXPECT_EQ(missing.LoadDialogTemplate(146), nullptr) << "the program itself holds no dialogs";
 }
 

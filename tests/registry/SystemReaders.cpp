@@ -63,16 +63,4 @@ bool restartWindows()
     return ExitWindowsEx(EWX_REBOOT, 0) != FALSE;
 }
 
-bool waitFor(const std::function<bool()>& done, DWORD timeoutMs)
-{
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > timeoutMs) {
-            return false;
-        }
-        Sleep(100);
-    }
-    return true;
-}
-
 }  // namespace systemreaders

@@ -1,7 +1,6 @@
 #pragma once
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +14,5 @@ std::vector<std::wstring> installedPrograms();
 // Asks Windows to restart; Wine then runs the machine's run-once entries and the pending file
 // renames as at a start of Windows, without ending this program. Returns at once.
 bool restartWindows();
-
-// Polls until `done` holds; false when it did not within the time.
-bool waitFor(const std::function<bool()>& done, DWORD timeoutMs = 60000);
 
 }  // namespace systemreaders

@@ -1,7 +1,7 @@
 // The final clean-up after an uninstallation, its steps and the emptiness test of the parents.
-#include "SetupKeys.h"
+#include "SetupTraces.h"
 #include "registry/CRegistryUtils.h"
-#include "support/RegTestLog.h"
+#include "support/TestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -76,14 +76,14 @@ TEST_F(CleanUpTest, QuerySubKeyCntCountsValuesLessOne)
         if (c.withSubkey) {
             regtest::createKey(HKEY_CURRENT_USER, kTestKey + L"\\Child");
         }
-        regtest::LogTail log;
+        TestLog log;
         EXPECT_EQ(c.count, utils_.QuerySubKeyCnt(kTestKey, HKEY_CURRENT_USER));
         EXPECT_EQ((Lines{L"subKey: " + kTestKey, opened, L"No more data is available... i.e. no more subkeys...",
                          L"Successfully closed reg key.", c.result}),
                   log.messages(L"CRegistryUtils::QuerySubKeyCnt"));
     }
     regtest::deleteTree(HKEY_CURRENT_USER, kTestKey);
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_EQ(-1, utils_.QuerySubKeyCnt(kTestKey, HKEY_CURRENT_USER));
     EXPECT_EQ((Lines{L"subKey: " + kTestKey, L"ERROR: Failed to open reg key."}),
               log.messages(L"CRegistryUtils::QuerySubKeyCnt"));
@@ -112,7 +112,7 @@ TEST_F(CleanUpTest, ValueDeletionsSucceedAlsoWhenThereIsNothingToDelete)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.function);
         for (int round = 0; round < 2; ++round) {
-            regtest::LogTail log;
+            TestLog log;
             EXPECT_TRUE((utils_.*c.operation)());
             EXPECT_EQ(c.lines, log.messages(std::wstring(L"CRegistryUtils::") + c.function));
         }
@@ -127,7 +127,7 @@ TEST_F(CleanUpTest, AfterAnInstallationNoTraceRemainsAndASecondRunSucceedsToo)
 {
     install();
     {
-        regtest::LogTail log;
+        TestLog log;
         EXPECT_TRUE(utils_.DeleteRegKeys());
         EXPECT_EQ((Lines{L"==> DeleteRegKeys()", L"DeleteRegKeys returns TRUE"}),
                   log.messages(L"CRegistryUtils::DeleteRegKeys"));
@@ -143,7 +143,7 @@ TEST_F(CleanUpTest, AfterAnInstallationNoTraceRemainsAndASecondRunSucceedsToo)
                   log.messages(L"CRegistryUtils::DeleteVELCRoot"));
     }
     expectNoTrace();
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_TRUE(utils_.DeleteRegKeys()) << "its steps recreate the keys they open and remove them again";
     EXPECT_EQ(L"DeleteRegKeys returns TRUE", log.messages(L"CRegistryUtils::DeleteRegKeys").back());
     expectNoTrace();
@@ -154,7 +154,7 @@ TEST_F(CleanUpTest, KeysThatHoldMoreStayAndEveryStepStillRuns)
     install();
     regtest::writeNumber(HKEY_LOCAL_MACHINE, kSuiteKey, L"InstalledBySomethingElse", 1);
     regtest::createKey(HKEY_CURRENT_USER, std::wstring(kBrennik) + L"\\Another Product");
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_FALSE(utils_.DeleteRegKeys());
     EXPECT_EQ((Lines{L"==> DeleteRegKeys()", L"Failed to delete VELC Tolvane root...", L"Failed to delete VELC root...",
                      L"Failed to delete Brennik root...", L"DeleteRegKeys returns FALSE"}),
@@ -177,11 +177,11 @@ TEST_F(CleanUpTest, ARootWithValuesIsNotEmptyAndAMissingOneCountsAsNotEmpty)
 {
     regtest::writeNumber(HKEY_CURRENT_USER, kBrennik, L"A", 1);
     regtest::writeNumber(HKEY_CURRENT_USER, kBrennik, L"B", 1);
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_FALSE(utils_.DeleteBrennikRoot());
     EXPECT_EQ((Lines{L"qsCnt=1", L"\"Brennik root\" not empty"}), log.messages(L"CRegistryUtils::DeleteBrennikRoot"));
     regtest::deleteTree(HKEY_CURRENT_USER, kBrennik);
-    regtest::LogTail missing;
+    TestLog missing;
     EXPECT_FALSE(utils_.DeleteBrennikRoot());
     EXPECT_EQ((Lines{L"qsCnt=-1", L"\"Brennik root\" not empty"}), missing.messages(L"CRegistryUtils::DeleteBrennikRoot"));
     EXPECT_FALSE(regtest::keyExists(HKEY_CURRENT_USER, kBrennik)) << "Brennik's parent is opened only to delete";

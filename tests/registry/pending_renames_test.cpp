@@ -1,9 +1,9 @@
 // The pending-file-rename check: control set, multi-string reader, ignore patterns.
-#include "SetupKeys.h"
+#include "SetupTraces.h"
 #include "registry/CRegistryUtils.h"
 #include "registry/PendingRenameRules.h"
-#include "support/RegTestLog.h"
 #include "support/TestFiles.h"
+#include "support/TestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +109,7 @@ TEST(ControlSetName, IsThreeDigitsOrEmptyForZero)
 {
     CRegistryUtils& utils = CRegistryUtils::getInstance();
     const wchar_t* const fn = L"CRegistryUtils::AssembleCurrentControlSetString";
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_EQ(L"ControlSet001", utils.AssembleCurrentControlSetString(1));
     EXPECT_EQ(L"ControlSet012", utils.AssembleCurrentControlSetString(12));
     EXPECT_EQ(L"ControlSet1234", utils.AssembleCurrentControlSetString(1234));
@@ -147,7 +147,7 @@ TEST_F(PendingRenamesTest, ARealDelayedDeletionIsFoundThroughTheNumberedControlS
 {
     regtest::writeNumber(HKEY_LOCAL_MACHINE, L"SYSTEM\\Select", L"Current", 1);
     const std::wstring operation = deleteAtRestart(L"doomed.txt");
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_TRUE(utils_.GetPendingFileRenames(L""));
     EXPECT_EQ((Lines{L"Getting PendingFileRenames status (PendingFileRenameOperations)...",
                      L"Path after replacement: " + kThroughSet1,
@@ -195,7 +195,7 @@ TEST_F(PendingRenamesTest, IgnorePatternsDecide)
     auto compare = [](const std::wstring& pattern, const std::wstring& operation) {
         return L"Comparing Exception = Operation: " + pattern + L" = " + operation;
     };
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_FALSE(utils_.GetPendingFileRenames(L"*doomed.txt|*.dll"));
     EXPECT_EQ((Lines{L"Getting PendingFileRenames status (PendingFileRenameOperations)...",
                      L"Path after replacement: " + kThroughSet1, compare(L"*doomed.txt", doomed),
@@ -206,7 +206,7 @@ TEST_F(PendingRenamesTest, IgnorePatternsDecide)
 
 TEST_F(PendingRenamesTest, WithoutAnyValueTheCheckWarnsAndSaysNo)
 {
-    regtest::LogTail log;
+    TestLog log;
     std::vector<std::wstring> operations;
     EXPECT_EQ(-1, utils_.ReadRegMultiKey(kRenames, HKEY_LOCAL_MACHINE, kThroughSet1, operations));
     EXPECT_TRUE(operations.empty());
@@ -241,7 +241,7 @@ TEST_F(PendingRenamesTest, UnusableValuesAndControlSetsAreNoPendingRenames)
         SCOPED_TRACE(c.what);
         regtest::writeNumber(HKEY_LOCAL_MACHINE, L"SYSTEM\\Select", L"Current", c.current);
         regtest::writeValue(HKEY_LOCAL_MACHINE, kSessionManager, kRenames, c.type, c.data);
-        regtest::LogTail log;
+        TestLog log;
         EXPECT_FALSE(utils_.GetPendingFileRenames(L""));
         EXPECT_EQ(c.checkLine, log.messages(L"CRegistryUtils::GetPendingFileRenames").back());
         const Lines reader = log.messages(L"CRegistryUtils::ReadRegMultiKey");

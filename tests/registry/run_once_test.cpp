@@ -1,10 +1,10 @@
 // The run-once entry: its hive, its name, its operations, and where it lands on both prefixes.
-#include "SetupKeys.h"
+#include "SetupTraces.h"
 #include "registry/CRegistryUtils.h"
 #include "registry/RunOnceEntry.h"
 #include "support/ProcessRun.h"
-#include "support/RegTestLog.h"
 #include "support/TestFiles.h"
+#include "support/TestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ protected:
 TEST_F(RunOnceTest, SetThenGetGivesTheSameCommandLineWithTheirLogLines)
 {
     const std::wstring command = L"\"C:\\windows\\Installer\\x\\Setup.exe\" /startup /fInst";
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_TRUE(utils_.SetRunValue(command));
     std::wstring read;
     EXPECT_TRUE(utils_.GetRunValue(read));
@@ -84,7 +84,7 @@ TEST_F(RunOnceTest, TheDefaultCommandStartsThePermanentCopyWithStartup)
     GetWindowsDirectoryW(windows, MAX_PATH);
     const std::wstring expected =
         L"\"" + std::wstring(windows) + L"\\Installer\\" + kGuid + L"\\Setup.exe\" /startup";
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_TRUE(utils_.SetRunValue());
     EXPECT_EQ(expected, regtest::readString(HKEY_LOCAL_MACHINE, kRunOnce, name_));
     EXPECT_EQ((Lines{L"Successfully set run value " + expected + L" to registry key HKEY_LOCAL_MACHINE\\" +
@@ -96,14 +96,14 @@ TEST_F(RunOnceTest, AnEmptyOrMissingValueIsNotARunValue)
 {
     std::wstring read = L"untouched";
     {
-        regtest::LogTail log;
+        TestLog log;
         EXPECT_FALSE(utils_.GetRunValue(read));
         EXPECT_EQ(L"untouched", read);
         EXPECT_EQ((Lines{L"RunValue NOT found..."}), log.messages(L"CRegistryUtils::GetRunValue"));
         EXPECT_FALSE(regtest::valueExists(HKEY_LOCAL_MACHINE, kRunOnce, name_)) << "nothing created";
     }
     regtest::writeString(HKEY_LOCAL_MACHINE, kRunOnce, name_, L"");
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_FALSE(utils_.GetRunValue(read));
     EXPECT_EQ(L"", read);
     EXPECT_EQ((Lines{L"RunValue found...", L"Key found but is empty..."}), log.messages(L"CRegistryUtils::GetRunValue"));
@@ -113,13 +113,13 @@ TEST_F(RunOnceTest, DeleteRemovesTheValueAndSucceedsWhenThereIsNone)
 {
     utils_.SetRunValue(L"x");
     {
-        regtest::LogTail log;
+        TestLog log;
         EXPECT_TRUE(utils_.DeleteRunValue());
         EXPECT_EQ((Lines{L"Deleting run value...", L"Successfully deleted run value"}),
                   log.messages(L"CRegistryUtils::DeleteRunValue"));
     }
     EXPECT_FALSE(regtest::valueExists(HKEY_LOCAL_MACHINE, kRunOnce, name_));
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_TRUE(utils_.DeleteRunValue());
     EXPECT_EQ((Lines{L"Deleting run value...", L"Successfully deleted run value"}),
               log.messages(L"CRegistryUtils::DeleteRunValue"));
@@ -139,7 +139,7 @@ TEST_F(RunOnceTest, AnUnopenableRunOnceKeyFailsEachOperation)
     regtest::writeString(HKEY_LOCAL_MACHINE, kRunOnce, name_, L"kept");
     regtest::ReadOnlyKey locked(HKEY_LOCAL_MACHINE, kRunOnce);
     ASSERT_TRUE(locked.locked());
-    regtest::LogTail log;
+    TestLog log;
     std::wstring read = L"untouched";
     EXPECT_FALSE(utils_.GetRunValue(read));
     EXPECT_EQ(L"untouched", read);

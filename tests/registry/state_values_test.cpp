@@ -1,7 +1,7 @@
 // The state values of the application key (HKEY_CURRENT_USER).
-#include "SetupKeys.h"
+#include "SetupTraces.h"
 #include "registry/CRegistryUtils.h"
-#include "support/RegTestLog.h"
+#include "support/TestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ using Lines = std::vector<std::wstring>;
 
 namespace {
 
-const std::wstring kAppPath = L"HKEY_CURRENT_USER\\Software\\Brennik\\{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}";
+const std::wstring kAppPath = L"HKEY_CURRENT_USER\\" + std::wstring(kAppKey);
 
 class StateValuesTest : public ::testing::Test {
 protected:
@@ -68,7 +68,7 @@ TEST_F(StateValuesTest, NumberValuesReadZeroWhenNeverWrittenAndRoundTripWithThei
     for (const auto& v : numberValues()) {
         SCOPED_TRACE(v.value);
         {
-            regtest::LogTail log;
+            TestLog log;
             EXPECT_EQ(0, v.get(utils_));
             EXPECT_EQ(static_cast<DWORD>(REG_DWORD), regtest::readValue(HKEY_CURRENT_USER, kAppKey, v.value).type);
             EXPECT_EQ(0u, regtest::readNumber(HKEY_CURRENT_USER, kAppKey, v.value)) << "created with 0";
@@ -80,14 +80,14 @@ TEST_F(StateValuesTest, NumberValuesReadZeroWhenNeverWrittenAndRoundTripWithThei
             EXPECT_EQ(expected, log.messages(v.getter));
         }
         {
-            regtest::LogTail log;
+            TestLog log;
             EXPECT_TRUE(v.set(utils_, v.sample));
             EXPECT_EQ(static_cast<DWORD>(v.sample), regtest::readNumber(HKEY_CURRENT_USER, kAppKey, v.value));
             const Lines expected = {v.setEntry + n(v.sample),
                                     v.setPrefix + n(v.sample) + L" to registry key " + kAppPath + L"\\" + v.value};
             EXPECT_EQ(expected, log.messages(v.setter));
         }
-        regtest::LogTail log;
+        TestLog log;
         EXPECT_EQ(v.sample, v.get(utils_));
         EXPECT_EQ(v.getPrefix + n(v.sample) + L" from registry key " + kAppPath + L"\\" + v.value,
                   log.messages(v.getter).back());
@@ -98,7 +98,7 @@ TEST_F(StateValuesTest, NumbersAreSigned32BitValues)
 {
     EXPECT_TRUE(utils_.SetInternalStateValue(-1));
     EXPECT_EQ(0xFFFFFFFFu, regtest::readNumber(HKEY_CURRENT_USER, kAppKey, L"InternalState"));
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_EQ(-1, utils_.GetInternalStateValue());
     EXPECT_EQ((Lines{L"Successfully get value -1 from registry key " + kAppPath + L"\\InternalState"}),
               log.messages(L"CRegistryUtils::GetInternalStateValue"));
@@ -112,7 +112,7 @@ TEST_F(StateValuesTest, ProgressDlgStateAcceptsOnlyTheDialogStates)
     }
     for (int state : {5, 1000, -1, 2001}) {
         SCOPED_TRACE(state);
-        regtest::LogTail log;
+        TestLog log;
         EXPECT_FALSE(utils_.setProgressDlgState(state));
         EXPECT_EQ(1003u, regtest::readNumber(HKEY_CURRENT_USER, kAppKey, L"ProgressDlgState")) << "unchanged";
         EXPECT_EQ((Lines{L"state=" + n(state), L"Faulty value submitted..."}),
@@ -125,7 +125,7 @@ TEST_F(StateValuesTest, CurrentDirectoryIsNeitherCreatedNorLoggedWhenAbsentOrEmp
     regtest::createKey(HKEY_CURRENT_USER, kAppKey);
     regtest::writeString(HKEY_CURRENT_USER, kAppKey, L"Other", L"x");
     {
-        regtest::LogTail log;
+        TestLog log;
         EXPECT_EQ(L"", utils_.GetCurrDirValue());
         EXPECT_FALSE(regtest::valueExists(HKEY_CURRENT_USER, kAppKey, L"CurrentDirectory"));
         EXPECT_TRUE(log.messages(L"CRegistryUtils::GetCurrDirValue").empty());
@@ -133,15 +133,15 @@ TEST_F(StateValuesTest, CurrentDirectoryIsNeitherCreatedNorLoggedWhenAbsentOrEmp
     regtest::writeString(HKEY_CURRENT_USER, kAppKey, L"CurrentDirectory", L"C:\\x", REG_EXPAND_SZ);
     EXPECT_EQ(L"", utils_.GetCurrDirValue()) << "a value of another type is not the directory";
     regtest::writeString(HKEY_CURRENT_USER, kAppKey, L"CurrentDirectory", L"");
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_EQ(L"", utils_.GetCurrDirValue());
     EXPECT_TRUE(log.messages(L"CRegistryUtils::GetCurrDirValue").empty());
 }
 
 TEST_F(StateValuesTest, CurrentDirectoryRoundTripsWithItsLogLines)
 {
-    const std::wstring dir = L"C:\\windows\\Installer\\{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}";
-    regtest::LogTail log;
+    const std::wstring dir = L"C:\\windows\\Installer\\" + std::wstring(kGuid);
+    TestLog log;
     EXPECT_TRUE(utils_.SetCurrDirValue(dir));
     EXPECT_EQ(dir, utils_.GetCurrDirValue());
     EXPECT_EQ(static_cast<DWORD>(REG_SZ), regtest::readValue(HKEY_CURRENT_USER, kAppKey, L"CurrentDirectory").type);
@@ -193,7 +193,7 @@ TEST_F(StateValuesTest, AnUnopenableApplicationKeyGivesEachOperationsFailureResu
     ASSERT_TRUE(locked.locked());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.function);
-        regtest::LogTail log;
+        TestLog log;
         EXPECT_EQ(c.failure, c.call(utils_));
         const Lines messages = log.messages(std::wstring(L"CRegistryUtils::") + c.function);
         ASSERT_FALSE(messages.empty());
@@ -208,7 +208,7 @@ TEST_F(StateValuesTest, DeleteApplicationKeyRemovesTheKeyWithItsValuesAndTheNext
     utils_.SetCurrDirValue(L"C:\\x");
     regtest::writeNumber(HKEY_CURRENT_USER, kAppKey, L"CurrentLanguage", 1033);
     {
-        regtest::LogTail log;
+        TestLog log;
         EXPECT_TRUE(utils_.DeleteApplicationKey());
         EXPECT_EQ((Lines{L"Deleting application key...", L"Successfully deleted application key"}),
                   log.messages(L"CRegistryUtils::DeleteApplicationKey"));
@@ -223,7 +223,7 @@ TEST_F(StateValuesTest, DeleteApplicationKeyRemovesTheKeyWithItsValuesAndTheNext
 TEST_F(StateValuesTest, DeleteApplicationKeyIsRefusedWhileTheKeyHasSubkeys)
 {
     regtest::createKey(HKEY_CURRENT_USER, std::wstring(kAppKey) + L"\\Child");
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_FALSE(utils_.DeleteApplicationKey());
     EXPECT_EQ(L"ERROR: Failed to remove specified key!", log.messages(L"CRegistryUtils::DeleteApplicationKey").back());
     EXPECT_TRUE(regtest::keyExists(HKEY_CURRENT_USER, kAppKey));
@@ -232,7 +232,7 @@ TEST_F(StateValuesTest, DeleteApplicationKeyIsRefusedWhileTheKeyHasSubkeys)
 TEST(RegistryUtilsLifetime, ConstructionAndDestructionAreLogged)
 {
     CRegistryUtils::destroyInstance();
-    regtest::LogTail log;
+    TestLog log;
     CRegistryUtils& first = CRegistryUtils::getInstance();
     EXPECT_EQ(&first, &CRegistryUtils::getInstance());
     CRegistryUtils::destroyInstance();

@@ -1,7 +1,7 @@
 // The machine-wide environment writer and the values of the suite key.
-#include "SetupKeys.h"
+#include "SetupTraces.h"
 #include "registry/CRegistryUtils.h"
-#include "support/RegTestLog.h"
+#include "support/TestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ TEST_F(SuiteValuesTest, TheEnvironmentVariableReplacesTheWholeValueAsExpandable)
 {
     regtest::writeString(HKEY_LOCAL_MACHINE, kEnvironment, L"RegTestVar", L"C:\\old;C:\\older");
     const std::wstring value = L"%SystemRoot%\\system32;C:\\Program Files\\Common Files\\Vellacor";
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_TRUE(utils_.SetEnvironmentVariableForAll(L"RegTestVar", value));
     const auto stored = regtest::readValue(HKEY_LOCAL_MACHINE, kEnvironment, L"RegTestVar");
     EXPECT_EQ(static_cast<DWORD>(REG_EXPAND_SZ), stored.type);
@@ -41,7 +41,7 @@ TEST_F(SuiteValuesTest, TheEnvironmentVariableReplacesTheWholeValueAsExpandable)
 
 TEST_F(SuiteValuesTest, RefusedWritesAreFailures)
 {
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_FALSE(utils_.SetEnvironmentVariableForAll(kTooLongName, L"x"));
     EXPECT_EQ(L"ERROR: Unknown exception caught!", log.messages(L"CRegistryUtils::SetEnvironmentVariableForAll").back());
     EXPECT_FALSE(utils_.SetREG_SZ(kTooLongName, L"x"));
@@ -50,7 +50,7 @@ TEST_F(SuiteValuesTest, RefusedWritesAreFailures)
 
 TEST_F(SuiteValuesTest, TheSuiteVersionLandsInTheViewOfTheProgram)
 {
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_TRUE(utils_.SetREG_SZ(L"TolvaneVersion", L"1.0.0.31"));
     EXPECT_EQ((Lines{L"Successfully set to registry key " + kSuiteLiteral + L"TolvaneVersion, value: 1.0.0.31"}),
               log.messages(L"CRegistryUtils::SetREG_SZ"));
@@ -60,7 +60,7 @@ TEST_F(SuiteValuesTest, TheSuiteVersionLandsInTheViewOfTheProgram)
 
 TEST_F(SuiteValuesTest, TheSuiteLanguageIsTheLowWordAndZeroWhenNeverWritten)
 {
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_EQ(0, utils_.GetCurrTolvaneLanguageId());
     EXPECT_EQ(static_cast<DWORD>(REG_DWORD), regtest::readValue(HKEY_LOCAL_MACHINE, kSuiteKey, L"TolvaneLanguage").type);
     regtest::writeNumber(HKEY_LOCAL_MACHINE, kSuiteKey, L"TolvaneLanguage", 0x00010407);
@@ -74,7 +74,7 @@ TEST_F(SuiteValuesTest, AnUnopenableSuiteKeyFailsEachOperation)
 {
     regtest::ReadOnlyKey locked(HKEY_LOCAL_MACHINE, kSuiteKey);
     ASSERT_TRUE(locked.locked());
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_EQ(0xFFFF, utils_.GetCurrTolvaneLanguageId());
     EXPECT_EQ((Lines{L"Couldn't open key"}), log.messages(L"CRegistryUtils::GetCurrTolvaneLanguageId"));
     EXPECT_FALSE(utils_.SetREG_SZ(L"TolvaneVersion", L"1.0"));

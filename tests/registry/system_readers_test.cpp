@@ -1,9 +1,9 @@
 // What Windows itself reads of Setup's values: the run-once entry and the pending renames,
 // which Wine handles when a program asks for a restart.
-#include "SetupKeys.h"
+#include "SetupTraces.h"
 #include "SystemReaders.h"
 #include "registry/CRegistryUtils.h"
-#include "support/RegTestLog.h"
+#include "support/Deadline.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +34,8 @@ TEST_F(SystemReadersTest, ARestartRunsTheRunOnceEntryAndThePendingRenames)
 
     ASSERT_TRUE(systemreaders::restartWindows());
     const std::wstring record = dir_ / L"items.record";
-    ASSERT_TRUE(systemreaders::waitFor([&] { return testfiles::exists(record); })) << "the entry did not run";
-    EXPECT_TRUE(systemreaders::waitFor([&] { return !testfiles::exists(doomed); })) << "the rename did not run";
+    ASSERT_TRUE(waitUntil([&] { return testfiles::exists(record); }, 60000, 100)) << "the entry did not run";
+    EXPECT_TRUE(waitUntil([&] { return !testfiles::exists(doomed); }, 60000, 100)) << "the rename did not run";
     // "<command line>|<folder>": the command exactly as Setup wrote it, nothing after it.
     const std::string recorded = testfiles::readBytes(record);
     EXPECT_EQ(std::string(command.begin(), command.end()), recorded.substr(0, recorded.find('|')));

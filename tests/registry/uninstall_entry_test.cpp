@@ -1,12 +1,12 @@
 // The suite's entry in the list of installed programs, written over a real installed package.
-#include "SetupKeys.h"
+#include "SetupTraces.h"
 #include "SystemReaders.h"
 #include "sys/CTranslator.h"
 #include "registry/CRegistryUtils.h"
 #include "setupfile/CFileParser.h"
 #include "support/MsiPackage.h"
-#include "support/RegTestLog.h"
 #include "support/TestFiles.h"
+#include "support/TestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +115,7 @@ bool UninstallEntryTest::installedBare_ = false;
 
 TEST_F(UninstallEntryTest, WithoutUpgradeCodeTheEntryHasItsDisplayValuesModifyPathAndNoRepair)
 {
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_TRUE(utils_.WriteUnInstallValue(L"Tolvane", L"1.0.0.31", L"", L"/qn", 0));
     EXPECT_EQ(sorted({L"DisplayIcon", L"DisplayName", L"DisplayVersion", L"Uninstallstring", L"ModifyPath",
                       L"NoRepair"}),
@@ -152,7 +152,7 @@ TEST_F(UninstallEntryTest, ASetupIconInTheInstallerFolderIsTheDisplayIcon)
 
 TEST_F(UninstallEntryTest, TheUpgradeCodeOfAnInstalledPackageGivesItsInstallLocation)
 {
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_TRUE(utils_.WriteUnInstallValue(L"Tolvane", L"1.0", kUpgradeCode, L"", 0));
     EXPECT_EQ(sorted({L"DisplayIcon", L"DisplayName", L"DisplayVersion", L"Uninstallstring", L"installLocation",
                       L"ModifyPath", L"NoRepair"}),
@@ -182,7 +182,7 @@ TEST_F(UninstallEntryTest, AProductWithoutInstallLocationGivesNoInstallLocation)
 
 TEST_F(UninstallEntryTest, AFailedTranslationLeavesOnlyTheFirstFourValues)
 {
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_FALSE(utils_.WriteUnInstallValue(L"Tolvane", L"1.0", kUnknownUpgradeCode, L"", 100));
     EXPECT_EQ(sorted({L"DisplayIcon", L"DisplayName", L"DisplayVersion", L"Uninstallstring"}),
               sorted(regtest::valueNames(HKEY_LOCAL_MACHINE, kEntry)));
@@ -215,7 +215,7 @@ TEST_F(UninstallEntryTest, TheEntryLandsInTheViewOfTheProgramAndTheListOfInstall
 TEST_F(UninstallEntryTest, ReadersOfTheEntry)
 {
     ASSERT_TRUE(utils_.WriteUnInstallValue(L"Tolvane", L"1.0", kUpgradeCode, L"", 0));
-    regtest::LogTail log;
+    TestLog log;
     std::wstring uninstall;
     EXPECT_TRUE(utils_.GetUnInstallValue(uninstall));
     EXPECT_EQ(permanentPath() + L" /uninstall", uninstall);
@@ -234,7 +234,7 @@ TEST_F(UninstallEntryTest, ReadersOfTheEntry)
 TEST_F(UninstallEntryTest, ReadersWhenTheSuiteIsNotInstalled)
 {
     std::wstring uninstall = L"untouched";
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_FALSE(utils_.GetUnInstallValue(uninstall));
     EXPECT_EQ(L"", uninstall);
     EXPECT_EQ((Lines{L"Uninstallstring value does not exists..."}), log.messages(L"CRegistryUtils::GetUnInstallValue"));
@@ -247,7 +247,7 @@ TEST_F(UninstallEntryTest, ReadersWhenTheSuiteIsNotInstalled)
     regtest::deleteTree(HKEY_LOCAL_MACHINE, productEntry(missing));
 
     regtest::writeString(HKEY_LOCAL_MACHINE, kEntry, L"Uninstallstring", L"");
-    regtest::LogTail emptyLog;
+    TestLog emptyLog;
     EXPECT_FALSE(utils_.GetUnInstallValue(uninstall));
     EXPECT_EQ(L"WARNING: Failed to fetch value...", emptyLog.messages(L"CRegistryUtils::GetUnInstallValue").back());
 }
@@ -255,7 +255,7 @@ TEST_F(UninstallEntryTest, ReadersWhenTheSuiteIsNotInstalled)
 TEST_F(UninstallEntryTest, DeleteRemovesTheEntryAndSucceedsWhenThereIsNone)
 {
     ASSERT_TRUE(utils_.WriteUnInstallValue(L"Tolvane", L"1.0", L"", L"", 0));
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_TRUE(utils_.DeleteUnInstallValue());
     EXPECT_FALSE(regtest::keyExists(HKEY_LOCAL_MACHINE, kEntry));
     EXPECT_TRUE(utils_.DeleteUnInstallValue());
@@ -271,14 +271,14 @@ TEST_F(UninstallEntryTest, FailuresOfTheEntryEndInEachOperationsResultAndLine)
 {
     regtest::createKey(HKEY_LOCAL_MACHINE, std::wstring(kEntry) + L"\\Child");
     {
-        regtest::LogTail log;
+        TestLog log;
         EXPECT_FALSE(utils_.DeleteUnInstallValue()) << "a sub-key keeps the entry";
         EXPECT_EQ(L"ERROR: Failed to remove specified key!", log.messages(L"CRegistryUtils::DeleteUnInstallValue").back());
     }
     regtest::ReadOnlyKey locked(HKEY_LOCAL_MACHINE, kEntry);
     ASSERT_TRUE(locked.locked());
     const std::wstring open = L"reg_open_key_failure exception caught";
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_FALSE(utils_.WriteUnInstallValue(L"Tolvane", L"1.0", L"", L"", 0));
     EXPECT_EQ(open, log.messages(L"CRegistryUtils::WriteUnInstallValue").back());
     std::wstring uninstall;
@@ -298,7 +298,7 @@ TEST_F(UninstallEntryTest, TranslatorFindsTheProductOfAnUpgradeCode)
 {
     CTranslator& translator = CTranslator::getInstance();
     std::wstring product = L"unchanged";
-    regtest::LogTail log;
+    TestLog log;
     EXPECT_EQ(87u, translator.TranslateUpgrade2ProductCode(L"", product));
     EXPECT_EQ(L"unchanged", product);
     EXPECT_EQ((Lines{L"ERROR: Upgrade code is empty!"}), log.messages(L"CTranslator::TranslateUpgrade2ProductCode"));

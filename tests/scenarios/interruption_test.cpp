@@ -4,6 +4,7 @@
 // is listed as installed only once every item has been judged.
 #include "Scenario.h"
 
+#include "support/Deadline.h"
 #include "support/LocalisedText.h"
 #include "support/SetupState.h"
 
@@ -20,14 +21,7 @@ const DWORD kDeadlineMs = 120000;
 template <typename Items>
 bool waitForRuns(Items items, size_t count)
 {
-    const DWORD start = GetTickCount();
-    while (items().size() < count) {
-        if (GetTickCount() - start > kDeadlineMs) {
-            return false;
-        }
-        Sleep(100);
-    }
-    return true;
+    return waitUntil([&] { return items().size() >= count; }, kDeadlineMs, 100);
 }
 
 class InterruptionTest : public ScenarioTest {
@@ -43,16 +37,17 @@ protected:
         write(ini);
     }
 
+    // Waits until Setup has logged `message` (false when Setup ends first or at the deadline).
     bool waitForLog(const std::wstring& message)
     {
-        const DWORD start = GetTickCount();
-        while (!logHas(message)) {
-            if (GetTickCount() - start > kDeadlineMs || !setup().running()) {
-                return false;
-            }
-            Sleep(20);
-        }
-        return true;
+        bool logged = false;
+        waitUntil(
+            [&] {
+                logged = logHas(message);
+                return logged || !setup().running();
+            },
+            kDeadlineMs, 20);
+        return logged;
     }
 
     // The log-on after the end: Windows restarts and runs the run-once entry, which finishes the

@@ -3,7 +3,10 @@
 // that start with the same key are two items. Each run is bounded by a deadline.
 #include "Scenario.h"
 
+#include "support/Deadline.h"
 #include "support/SetupState.h"
+
+#include <algorithm>
 
 namespace scenario {
 namespace {
@@ -56,8 +59,8 @@ protected:
     // or WAIT_TIMEOUT at the deadline.
     DWORD answerUntilTheEnd()
     {
-        const DWORD start = GetTickCount();
-        while (setup().running() && GetTickCount() - start < kDeadlineMs) {
+        const Deadline deadline(kDeadlineMs);
+        while (setup().running() && !deadline.passed()) {
             const WindowSnapshot shown = Responder::waitFor(kAppName, L"", 300);
             if (shown.window != nullptr && (Responder::press(shown.window, IDOK) ||
                                             Responder::press(shown.window, IDYES) ||
@@ -65,7 +68,7 @@ protected:
                 Responder::waitGone(shown.window, 30000);
             }
         }
-        return setup().wait(GetTickCount() - start < kDeadlineMs ? kDeadlineMs - (GetTickCount() - start) : 1);
+        return setup().wait(std::max<DWORD>(deadline.remainingMs(), 1));
     }
 };
 

@@ -4,15 +4,13 @@
 #include "registry/CRegistryUtils.h"
 #include "setupfile/CFileParser.h"
 #include "support/RegTestKeys.h"
+#include "support/SetupKeys.h"
 #include "support/TestFiles.h"
 #include "ui/CDlgManager.h"
 
 namespace prereqtest {
 
 namespace {
-
-const wchar_t* const kSuiteEntry =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}";
 
 std::wstring iniPath()
 {
@@ -23,7 +21,7 @@ std::wstring iniPath()
 
 void setInstalledSuiteVersion(const std::wstring& version)
 {
-    regtest::writeString(HKEY_LOCAL_MACHINE, kSuiteEntry, L"DisplayVersion", version);
+    regtest::writeString(HKEY_LOCAL_MACHINE, setupkeys::kEntry, L"DisplayVersion", version);
 }
 
 std::wstring currentDirectory()
@@ -73,7 +71,7 @@ void PrereqTest::clean()
     CRegistryUtils& reg = CRegistryUtils::getInstance();
     reg.DeleteApplicationKey();
     reg.DeleteRunValue();
-    regtest::deleteTree(HKEY_LOCAL_MACHINE, prereqtest::kSuiteEntry);
+    regtest::deleteTree(HKEY_LOCAL_MACHINE, setupkeys::kEntry);
 }
 
 int PrereqTest::answer()

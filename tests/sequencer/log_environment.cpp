@@ -1,5 +1,5 @@
 // The sequencer's tests may read the product's log: it is switched on before anything logs.
-#include "support/RegTestLog.h"
+#include "support/TestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace {
 
 class LogEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { regtest::enableLog(); }
+    void SetUp() override { TestLog::enable(); }
 };
 
 const auto* const registered = ::testing::AddGlobalTestEnvironment(new LogEnvironment());

@@ -4,11 +4,11 @@
 #include "PrereqFixture.h"
 
 #include "registry/CRegistryUtils.h"
-#include "support/RegTestLog.h"
 #include "support/Responder.h"
 #include "support/SetupRunner.h"
 #include "support/SetupState.h"
 #include "support/TestFiles.h"
+#include "support/TestLog.h"
 #include "ui/CDlgManager.h"
 
 #include <stdexcept>
@@ -50,7 +50,7 @@ TEST_F(UnexpectedFailure, EndsWithExitCodeOneAndTheStartupResumes)
         }
         return IDOK;
     });
-    const regtest::LogTail log;
+    const TestLog log;
     RunOutcome outcome;
     {
         CStateHandler handler;
@@ -58,7 +58,7 @@ TEST_F(UnexpectedFailure, EndsWithExitCodeOneAndTheStartupResumes)
     }
     EXPECT_EQ(1, outcome.exitCode);
     EXPECT_FALSE(outcome.restartWindows);
-    EXPECT_TRUE(log.contains(L"CStateHandler::Run", L"ERROR: Unknown exception caught! no question possible"));
+    EXPECT_TRUE(log.contains(L"ERROR: Unknown exception caught! no question possible", L"CStateHandler::Run"));
     EXPECT_EQ(2u, setupstate::number(L"InternalState").value_or(0));
     EXPECT_EQ(2001u, setupstate::number(L"PendingReboot").value_or(0));
     std::wstring runValue;  // named after this program, which ran the sequence

@@ -1,12 +1,13 @@
 // The constants of the setup description file, replaced with what this machine answers:
 // the prefix's temporary folder, the language values of the application key, the environment.
 #include "lang/ApplicationKey.h"
-#include "lang/LogCapture.h"
+#include "lang/LanguageSettings.h"
 
 #include "base/TextReplace.h"
 #include "lang/Placeholders.h"
 #include "setupfile/CConstantReplacer.h"
 #include "setupfile/CIniReader.h"
+#include "support/TestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -104,13 +105,13 @@ const ConstantCase kCases[] = {
 
 class ConstantSubstitution : public appkey::FreshKey, public ::testing::WithParamInterface<ConstantCase> {
 protected:
-    LogCapture& log_ = LogCapture::get();
+    const bool logEnabled_ = TestLog::enable(langtest::kSettings);
     CommonFilesVariable commonFiles_;
 
     void SetUp() override
     {
         appkey::FreshKey::SetUp();
-        ASSERT_TRUE(log_.enabled()) << "the test program's setup file did not switch the log on";
+        ASSERT_TRUE(logEnabled_) << "the test program's setup file did not switch the log on";
         const ConstantCase& c = GetParam();
         if (c.cdBrowserFlag) {
             appkey::setNumber(L"LanguageFetchedFromCDBrowser", *c.cdBrowserFlag);
@@ -124,7 +125,7 @@ TEST_P(ConstantSubstitution, ReplacesAsTheTableSays)
 {
     const ConstantCase& c = GetParam();
     std::wstring value = c.value;
-    const size_t mark = log_.mark();
+    const TestLog log;
     EXPECT_EQ(CIniReader::replaceConstants(value), c.count);
     EXPECT_EQ(value, resolve(c.expected));
 
@@ -132,7 +133,7 @@ TEST_P(ConstantSubstitution, ReplacesAsTheTableSays)
     for (const wchar_t* message : c.log) {
         expectedLog.push_back(resolve(message, value));
     }
-    EXPECT_EQ(log_.messagesSince(mark, kFunction), expectedLog);
+    EXPECT_EQ(log.messages(kFunction), expectedLog);
 
     // The parser applies the same to every value it reads, and to values only.
     EXPECT_EQ(CIniReader::getValue(std::wstring(L"key=") + c.value), resolve(c.expected));
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConstantSubstitution, ::testing::ValuesIn(kCases
 
 TEST(ConstantSubstitutionOrder, TheSharedFolderIsNotSearchedForTheTemporaryFolder)
 {
-    LogCapture::get();
+    TestLog::enable(langtest::kSettings);
     CommonFilesVariable commonFiles;
     commonFiles.set(L"%TEMP%\\shared");
     std::wstring value = L"%COMMONPROGRAMFILES%\\a;%TEMP%\\b";
@@ -176,7 +177,7 @@ protected:
 
 TEST(ConstantSubstitutionFailures, UnreadableLanguageBecomesL65535)
 {
-    LogCapture::get();
+    TestLog::enable(langtest::kSettings);
     FailingMachine machine;
     machine.language = 0xFFFF;
     std::wstring value = L"/qb%SETUP_AUTOLANG%";
@@ -186,14 +187,14 @@ TEST(ConstantSubstitutionFailures, UnreadableLanguageBecomesL65535)
 
 TEST(ConstantSubstitutionFailures, UnknownTemporaryFolderLeavesTheValueAndIsLogged)
 {
-    LogCapture& log = LogCapture::get();
+    TestLog::enable(langtest::kSettings);
     FailingMachine machine;
     machine.tempError = ERROR_ACCESS_DENIED;
     std::wstring value = L"%TEMP%\\a %COMMONPROGRAMFILES%";
-    const size_t mark = log.mark();
+    const TestLog log;
     EXPECT_EQ(machine.substitute(value), 1);
     EXPECT_EQ(value, L"%TEMP%\\a C:\\C");
-    const std::vector<std::wstring> messages = log.messagesSince(mark, kFunction);
+    const std::vector<std::wstring> messages = log.messages(kFunction);
     ASSERT_GE(messages.size(), 2u);
     EXPECT_EQ(messages[0], L"Found %");
     EXPECT_EQ(messages[1], L"ERROR: GetTempPathW() failed, error code 5 returned. Value left unchanged.");
@@ -201,14 +202,14 @@ TEST(ConstantSubstitutionFailures, UnknownTemporaryFolderLeavesTheValueAndIsLogg
 
 TEST(ConstantSubstitutionFailures, UnreadableSharedFolderOtherThanMissingIsLoggedAsAFailure)
 {
-    LogCapture& log = LogCapture::get();
+    TestLog::enable(langtest::kSettings);
     FailingMachine machine;
     machine.commonFilesError = ERROR_ACCESS_DENIED;
     std::wstring value = L"%COMMONPROGRAMFILES%\\a";
-    const size_t mark = log.mark();
+    const TestLog log;
     EXPECT_EQ(machine.substitute(value), 0);
     EXPECT_EQ(value, L"%COMMONPROGRAMFILES%\\a");
-    EXPECT_EQ(log.messagesSince(mark, kFunction),
+    EXPECT_EQ(log.messages(kFunction),
               (std::vector<std::wstring>{
                   L"Found %", L"ERROR: Getting COMMONPROGRAMFILES environment variable value operation failed..."}));
 }

@@ -1,5 +1,6 @@
 #include "support/MsiPackage.h"
 
+#include "support/Deadline.h"
 #include "support/TestFiles.h"
 
 #include <cstdlib>
@@ -106,12 +107,8 @@ int runUnixShell(const std::string& command, DWORD timeoutMs)
     if (info.hProcess != nullptr) {
         CloseHandle(info.hProcess);
     }
-    const DWORD start = GetTickCount();
-    while (!testfiles::exists(dir / L"done")) {
-        if (GetTickCount() - start > timeoutMs) {
-            return -1;
-        }
-        Sleep(50);
+    if (!waitUntil([&] { return testfiles::exists(dir / L"done"); }, timeoutMs)) {
+        return -1;
     }
     return std::atoi(testfiles::readBytes(dir / L"done").c_str());
 }

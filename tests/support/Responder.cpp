@@ -1,5 +1,7 @@
 #include "support/Responder.h"
 
+#include "support/Deadline.h"
+
 namespace {
 
 std::wstring windowText(HWND window)
@@ -87,18 +89,16 @@ WindowSnapshot Responder::snapshot(HWND window)
 
 WindowSnapshot Responder::waitFor(const std::wstring& caption, const std::wstring& text, DWORD timeoutMs)
 {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        Search search{caption, text, nullptr};
-        EnumWindows(visitTopLevel, reinterpret_cast<LPARAM>(&search));
-        if (search.found != nullptr) {
-            return snapshot(search.found);
-        }
-        if (GetTickCount() - start > timeoutMs) {
-            return WindowSnapshot();
-        }
-        Sleep(100);
-    }
+    HWND found = nullptr;
+    const bool shown = waitUntil(
+        [&] {
+            Search search{caption, text, nullptr};
+            EnumWindows(visitTopLevel, reinterpret_cast<LPARAM>(&search));
+            found = search.found;
+            return found != nullptr;
+        },
+        timeoutMs, 100);
+    return shown ? snapshot(found) : WindowSnapshot();
 }
 
 bool Responder::press(HWND window, int buttonId)
@@ -124,12 +124,5 @@ bool Responder::pressByCaption(HWND window, const std::wstring& caption)
 
 bool Responder::waitGone(HWND window, DWORD timeoutMs)
 {
-    const DWORD start = GetTickCount();
-    while (IsWindow(window)) {
-        if (GetTickCount() - start > timeoutMs) {
-            return false;
-        }
-        Sleep(50);
-    }
-    return true;
+    return waitUntil([window] { return !IsWindow(window); }, timeoutMs);
 }

@@ -1,8 +1,8 @@
 #include "support/SetupRunner.h"
 
+#include "support/Deadline.h"
 #include "support/ProcessRun.h"
-
-#include <algorithm>
+#include "support/TestLog.h"
 
 namespace {
 
@@ -84,60 +84,35 @@ DWORD SetupRunner::wait(DWORD timeoutMs)
     if (process_ == nullptr) {
         return static_cast<DWORD>(-1);
     }
-    const DWORD start = GetTickCount();
+    const Deadline deadline(timeoutMs);
     if (WaitForSingleObject(process_, timeoutMs) == WAIT_TIMEOUT) {
         TerminateProcess(process_, 1);
         return WAIT_TIMEOUT;
     }
     // Children that Setup left running (programs not waited for) end before the test reads results.
-    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
-    while (job_ != nullptr && GetTickCount() - start < timeoutMs &&
-           QueryInformationJobObject(job_, JobObjectBasicAccountingInformation, &accounting, sizeof(accounting),
-                                     nullptr) &&
-           accounting.ActiveProcesses > 0) {
-        Sleep(50);
-    }
+    deadline.waitUntil([this] { return !childrenRunning(); });
     DWORD code = 0;
     GetExitCodeProcess(process_, &code);
     return code;
 }
 
-std::wstring logMessageOf(const std::wstring& line)
-{
-    // "<date> <time> <function, 40 wide> (L:<n>) [pid][tid] <message>"
-    const size_t marker = line.find(L" (L:");
-    if (marker == std::wstring::npos) {
-        return std::wstring();
-    }
-    const size_t ids = line.find(L"] ", marker);
-    return ids == std::wstring::npos ? std::wstring() : line.substr(ids + 2);
-}
-
-std::wstring logFunctionOf(const std::wstring& line)
-{
-    if (line.size() < 22) {
-        return std::wstring();
-    }
-    std::wstring name = line.substr(22, line.find(L" (L:") == std::wstring::npos ? 0 : line.find(L" (L:") - 22);
-    while (!name.empty() && name.back() == L' ') {
-        name.pop_back();
-    }
-    return name;
-}
-
 std::vector<std::wstring> SetupRunner::logMessages() const
 {
-    std::vector<std::wstring> messages;
-    for (const auto& line : logLines()) {
-        messages.push_back(logMessageOf(line));
-    }
-    return messages;
+    return TestLog::wholeFile(logPath()).messages();
 }
 
 bool SetupRunner::logContains(const std::wstring& message) const
 {
-    const auto messages = logMessages();
-    return std::find(messages.begin(), messages.end(), message) != messages.end();
+    return TestLog::wholeFile(logPath()).contains(message);
+}
+
+bool SetupRunner::childrenRunning() const
+{
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+    return job_ != nullptr &&
+           QueryInformationJobObject(job_, JobObjectBasicAccountingInformation, &accounting, sizeof(accounting),
+                                     nullptr) &&
+           accounting.ActiveProcesses > 0;
 }
 
 bool SetupRunner::running() const

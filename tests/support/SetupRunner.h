@@ -49,12 +49,10 @@ public:
     bool logContains(const std::wstring& message) const;
 
 private:
+    // Whether processes Setup started still run.
+    bool childrenRunning() const;
+
     testfiles::ScratchDir dir_;
     HANDLE job_ = nullptr;
     HANDLE process_ = nullptr;
 };
-
-// The message part of a log line ("" when the line is not an entry).
-std::wstring logMessageOf(const std::wstring& line);
-// The function-name field of a log line, without its fill.
-std::wstring logFunctionOf(const std::wstring& line);

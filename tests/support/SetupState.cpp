@@ -210,12 +210,12 @@ std::wstring defaultRunCommand()
 
 void clean()
 {
-    regtest::deleteTree(HKEY_CURRENT_USER, L"Software\\Brennik");
+    regtest::deleteTree(HKEY_CURRENT_USER, setupkeys::kBrennik);
     regtest::deleteValue(HKEY_CURRENT_USER, kRunOnce, kRunName);
     for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
         regtest::deleteValue(HKEY_LOCAL_MACHINE, kRunOnce, kRunName, view);
         regtest::deleteTree(HKEY_LOCAL_MACHINE, kEntry, view);
-        regtest::deleteTree(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vellacor", view);
+        regtest::deleteTree(HKEY_LOCAL_MACHINE, setupkeys::kVellacor, view);
     }
     std::vector<std::pair<std::wstring, std::wstring>> others;
     for (const auto& pair : pendingOperations()) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "support/SetupKeys.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -12,13 +14,12 @@
 // are read in this program's own registry view, which is the view of a Setup.exe of the same build.
 namespace setupstate {
 
-const wchar_t* const kGuid = L"{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}";
-const wchar_t* const kAppKey = L"Software\\Brennik\\{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}";
-const wchar_t* const kRunOnce = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
-const wchar_t* const kEntry = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
-                              L"{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}";
-const wchar_t* const kEnvironment = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
-const wchar_t* const kSessionManager = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+using setupkeys::kAppKey;
+using setupkeys::kEntry;
+using setupkeys::kEnvironment;
+using setupkeys::kGuid;
+using setupkeys::kRunOnce;
+using setupkeys::kSessionManager;
 
 // A number value of the application key ("State", "InternalState", "PendingReboot" ...);
 // nothing when the key or the value is missing.

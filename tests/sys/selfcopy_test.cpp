@@ -1,6 +1,7 @@
 #include "support/ProcessRun.h"
-#include "support/SetupRunner.h"
+#include "support/SetupKeys.h"
 #include "support/TestFiles.h"
+#include "support/TestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ std::wstring permanentFolder()
 {
     wchar_t windows[MAX_PATH];
     GetWindowsDirectoryW(windows, MAX_PATH);
-    return std::wstring(windows) + L"\\Installer\\{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}";
+    return std::wstring(windows) + L"\\Installer\\" + setupkeys::kGuid;
 }
 
 std::wstring readMultiString(HKEY root, const wchar_t* path, const wchar_t* name)
@@ -56,19 +57,8 @@ protected:
         ProcessRun process(program, operation);
         return process.wait();
     }
-    std::vector<std::wstring> messages() const
-    {
-        std::vector<std::wstring> result;
-        for (const auto& line : testfiles::readLines(dir / L"copy.log")) {
-            result.push_back(logMessageOf(line));
-        }
-        return result;
-    }
-    bool logged(const std::wstring& message) const
-    {
-        const auto all = messages();
-        return std::find(all.begin(), all.end(), message) != all.end();
-    }
+    std::vector<std::wstring> messages() const { return TestLog::wholeFile(dir / L"copy.log").messages(); }
+    bool logged(const std::wstring& message) const { return TestLog::wholeFile(dir / L"copy.log").contains(message); }
 };
 
 TEST_F(SelfCopy, CopiesProgramLibrariesAndSetupFileInOrder)

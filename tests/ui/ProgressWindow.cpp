@@ -1,6 +1,8 @@
 #include "ui/ProgressWindow.h"
 
+#include "support/Deadline.h"
 #include "support/Responder.h"
+#include "ui/ProgressTimetable.h"
 
 #include <commctrl.h>
 
@@ -23,22 +25,15 @@ std::wstring text(HWND dialog)
     return buffer;
 }
 
-bool waitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
-{
-    const DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > timeoutMs) {
-            return false;
-        }
-        Sleep(50);
-    }
-    return true;
-}
-
 bool barStaysFor(HWND dialog, DWORD periodMs)
 {
     const int position = barPosition(dialog);
     return !waitUntil([&] { return barPosition(dialog) != position; }, periodMs);
+}
+
+DWORD leavesPositionWithinMs(HWND dialog)
+{
+    return ProgressTimetable::restMs(barPosition(dialog), false) * 5 / 2;
 }
 
 bool barMovesFrom(HWND dialog, int from, DWORD timeoutMs)

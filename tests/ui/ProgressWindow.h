@@ -2,7 +2,6 @@
 #pragma once
 #include <windows.h>
 
-#include <functional>
 #include <string>
 
 namespace progresswindow {
@@ -11,11 +10,12 @@ namespace progresswindow {
 HWND waitFor(const std::wstring& caption);
 int barPosition(HWND dialog);
 std::wstring text(HWND dialog);
-// Polls `condition` every 50 ms until it holds or `timeoutMs` has passed.
-bool waitUntil(const std::function<bool()>& condition, DWORD timeoutMs);
 // Whether the bar stays where it is for `periodMs` (longer than the bar's rests, so that a
 // moving bar is seen moving).
 bool barStaysFor(HWND dialog, DWORD periodMs);
+// The time within which a moving bar surely leaves its present position: two and a half of the
+// timetable's rests at that position (2.5 s near the start of the bar).
+DWORD leavesPositionWithinMs(HWND dialog);
 // Waits until the bar shows another position than `from`.
 bool barMovesFrom(HWND dialog, int from, DWORD timeoutMs = 8000);
 

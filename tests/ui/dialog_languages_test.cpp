@@ -8,6 +8,7 @@
 #include "ui/WindowShot.h"
 
 #include "lang/CLangUtilities.h"
+#include "support/Deadline.h"
 #include "support/TestPlatform.h"
 #include "ui/CDlgManager.h"
 #include "ui/CProgressDialog.h"
@@ -189,7 +190,7 @@ TEST_F(DialogLanguages, ProgressDialogTextFitsAndPictures)
         dialog.ShowDialog(ProductName(), text, 1001);
         const HWND window = progresswindow::waitFor(ProductName());
         ASSERT_NE(window, nullptr);
-        progresswindow::waitUntil([&] { return progresswindow::barPosition(window) == 40; }, 5000);
+        waitUntil([&] { return progresswindow::barPosition(window) == 40; }, 5000);
         EXPECT_EQ(progresswindow::text(window), text);
         EXPECT_EQ((GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0, rightToLeft(language));
         HWND line = GetDlgItem(window, 1006);

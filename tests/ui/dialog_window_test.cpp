@@ -2,6 +2,7 @@
 // exception never leaves the procedure into the system, and WM_QUIT ends a run with -1.
 #include "ui/UiTestEnvironment.h"
 
+#include "support/TestLog.h"
 #include "ui/DialogWindow.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ TEST_F(DialogRouting, ExceptionsStayInsideTheDialogProcedure)
 {
     ScriptedDialog dialog(42);
     dialog.posted = {kThrow, kEnd};
-    const uitest::TestLog log;
+    const TestLog log;
     EXPECT_EQ(dialog.run(), 42) << "the dialog went on after the exception";
     EXPECT_EQ(log.messages(L"DialogWindow::DialogProc"), std::vector<std::wstring>{L"ERROR: Unknown exception caught!"});
     EXPECT_EQ(dialog.window(), nullptr) << "the window outlived the run";

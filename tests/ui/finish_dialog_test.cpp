@@ -5,16 +5,14 @@
 
 #include "lang/CLangUtilities.h"
 #include "support/ProcessRun.h"
-#include "support/SetupRunner.h"
 #include "support/TestFiles.h"
+#include "support/TestLog.h"
 #include "ui/CDlgManager.h"
 #include "ui/PointFont.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-using uitest::TestLog;
 
 const wchar_t* const kFinishClick = L"CInstallFinishDialog::OnFinishClick";
 const wchar_t* const kExecute = L"CInstallFinishDialog::ExecFileWithAssociatedProgram";
@@ -223,10 +221,9 @@ TEST_F(FinishDialog, WorksWithoutPicturesAndWithoutAReadmeName)
     EXPECT_EQ(program.wait(60000), 0u);
 
     std::vector<std::wstring> logged;
-    for (const std::wstring& line : testfiles::readLines(alone / L"finish.log")) {
-        const std::wstring function = logFunctionOf(line);
-        if (function.rfind(L"CInstallFinishDialog::", 0) == 0 || function == kShowFinished) {
-            logged.push_back(logMessageOf(line));
+    for (const TestLog::Entry& entry : TestLog::wholeFile(alone / L"finish.log").entries()) {
+        if (entry.function.rfind(L"CInstallFinishDialog::", 0) == 0 || entry.function == kShowFinished) {
+            logged.push_back(entry.message);
         }
     }
     EXPECT_EQ(logged, (std::vector<std::wstring>{L"Created", L"==> showInstallFinishedDialog()",

@@ -3,6 +3,7 @@
 #include "ui/UiTestEnvironment.h"
 
 #include "lang/CLangUtilities.h"
+#include "support/TestLog.h"
 #include "ui/CDlgManager.h"
 #include "ui/MessageBoxType.h"
 
@@ -12,8 +13,6 @@
 #include <optional>
 
 namespace {
-
-using uitest::TestLog;
 
 const wchar_t* const kSuspend = L"CProgressDialog::suspendProgressBar";
 const wchar_t* const kResume = L"CProgressDialog::resumeProgressBar";

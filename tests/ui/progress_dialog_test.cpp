@@ -4,6 +4,8 @@
 #include "ui/UiTestEnvironment.h"
 
 #include "registry/CRegistryUtils.h"
+#include "support/Deadline.h"
+#include "support/TestLog.h"
 #include "support/TestPlatform.h"
 #include "ui/CDlgManager.h"
 #include "ui/CProgressDialog.h"
@@ -12,7 +14,6 @@
 
 namespace {
 
-using uitest::TestLog;
 namespace pw = progresswindow;
 
 const wchar_t* const kShow = L"CProgressDialog::ShowDialog";
@@ -141,14 +142,14 @@ TEST_F(ProgressDialog, TwoSuspendsNeedTwoResumes)
     dialog.ShowDialog(L"Progress probe", L"Installing", 1001);
     const HWND window = pw::waitFor(L"Progress probe");
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(pw::waitUntil([&] { return pw::barPosition(window) >= 1; }, 5000)) << "the bar does not move";
+    ASSERT_TRUE(waitUntil([&] { return pw::barPosition(window) >= 1; }, 5000)) << "the bar does not move";
 
     const TestLog log;
     dialog.suspendProgressBar();
     dialog.suspendProgressBar();
-    EXPECT_TRUE(pw::barStaysFor(window, 2500));
+    EXPECT_TRUE(pw::barStaysFor(window, pw::leavesPositionWithinMs(window)));
     dialog.resumeProgressBar();
-    EXPECT_TRUE(pw::barStaysFor(window, 2500)) << "one resume thawed two suspends";
+    EXPECT_TRUE(pw::barStaysFor(window, pw::leavesPositionWithinMs(window))) << "one resume thawed two suspends";
     dialog.resumeProgressBar();
     EXPECT_TRUE(pw::barMovesFrom(window, pw::barPosition(window)));
     dialog.CloseDialog();
@@ -191,9 +192,9 @@ TEST_F(ProgressDialog, RollBackRunsBackwards)
     dialog.ShowDialog(L"Progress probe", L"Rolling back", 0);
     const HWND window = pw::waitFor(L"Progress probe");
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(pw::waitUntil([&] { return pw::barPosition(window) == 100; }, 5000));
-    EXPECT_TRUE(pw::waitUntil([&] { return pw::barPosition(window) == 99; }, 5000));
-    EXPECT_TRUE(pw::waitUntil([&] { return pw::barPosition(window) == 98; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return pw::barPosition(window) == 100; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return pw::barPosition(window) == 99; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return pw::barPosition(window) == 98; }, 5000));
     dialog.CloseDialog();
     EXPECT_EQ(log.messages(L"CProgressDialog::LoopProgress"), std::vector<std::wstring>{L"rollBackMode=TRUE"});
 }
@@ -224,11 +225,11 @@ TEST_F(ProgressDialog, BarIsFrozenWhileAMessageBoxIsUp)
     progress.ShowDialog(L"Progress probe", L"Installing", 1001);
     const HWND window = pw::waitFor(L"Progress probe");
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(pw::waitUntil([&] { return pw::barPosition(window) >= 1; }, 5000)) << "the bar does not move";
+    ASSERT_TRUE(waitUntil([&] { return pw::barPosition(window) >= 1; }, 5000)) << "the bar does not move";
 
     bool stoodStill = false;
     const ModalAnswerer answerer([&](HWND box) {
-        stoodStill = pw::barStaysFor(window, 2500);
+        stoodStill = pw::barStaysFor(window, pw::leavesPositionWithinMs(window));
         return Responder::press(box, IDYES);
     });
     EXPECT_TRUE(manager.showBRRepairDialog());
@@ -239,7 +240,7 @@ TEST_F(ProgressDialog, BarIsFrozenWhileAMessageBoxIsUp)
     const ModalAnswerer ok(ModalAnswerer::press(IDOK));
     EXPECT_TRUE(manager.showNotEnoughDiscSpaceDialog(L""));
     ASSERT_TRUE(ok.done());
-    EXPECT_TRUE(pw::barStaysFor(window, 2500)) << "the bar moved after the error message";
+    EXPECT_TRUE(pw::barStaysFor(window, pw::leavesPositionWithinMs(window))) << "the bar moved after the error message";
 
     const TestLog log;
     progress.CloseDialog();

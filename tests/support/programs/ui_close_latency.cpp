@@ -4,6 +4,7 @@
 // runs from 1 to 99) and during a rest at 1 backwards (after which it runs from 99 to 1).
 // Prints one line per position with every close time in milliseconds; exits with 1 when a close
 // took longer than the target of 1300 ms.
+#include "support/SetupKeys.h"
 #include "ui/CProgressDialog.h"
 #include "ui/ProgressTimetable.h"
 
@@ -18,7 +19,6 @@
 
 namespace {
 
-const wchar_t* const kApplicationKey = L"Software\\Brennik\\{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}";
 constexpr double kTargetMs = 1300.0;
 
 struct Position {
@@ -75,7 +75,7 @@ double sleepingWorstMs(const Position& position)
 bool applicationKeyExists()
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kApplicationKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, setupkeys::kAppKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
         return false;
     }
     RegCloseKey(key);
@@ -104,8 +104,8 @@ int wmain(int argc, wchar_t** argv)
     }
     std::printf("worst close: %.1f ms, target %.0f ms: %s\n", worst, kTargetMs, worst <= kTargetMs ? "met" : "MISSED");
     if (!keyExisted) {
-        RegDeleteTreeW(HKEY_CURRENT_USER, kApplicationKey);
-        RegDeleteKeyW(HKEY_CURRENT_USER, kApplicationKey);
+        RegDeleteTreeW(HKEY_CURRENT_USER, setupkeys::kAppKey);
+        RegDeleteKeyW(HKEY_CURRENT_USER, setupkeys::kAppKey);
     }
     return worst <= kTargetMs ? 0 : 1;
 }

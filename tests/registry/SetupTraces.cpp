@@ -1,4 +1,4 @@
-#include "SetupKeys.h"
+#include "SetupTraces.h"
 
 #include <gtest/gtest.h>
 

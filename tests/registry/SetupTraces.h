@@ -1,23 +1,15 @@
 #pragma once
 #include "support/RegTestKeys.h"
+#include "support/SetupKeys.h"
 
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
-// The keys and values Setup leaves in the registry, for the tests to look at and to clean.
+// The traces Setup leaves in the registry, for the tests to look at and to clean.
 namespace setupkeys {
 
-const wchar_t* const kGuid = L"{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}";
-const wchar_t* const kBrennik = L"Software\\Brennik";
-const wchar_t* const kAppKey = L"Software\\Brennik\\{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}";
-const wchar_t* const kRunOnce = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
-const wchar_t* const kUninstall = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-const wchar_t* const kEntry = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
-                              L"{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}";
-const wchar_t* const kVellacor = L"SOFTWARE\\Vellacor";
-const wchar_t* const kSuiteKey = L"SOFTWARE\\Vellacor\\Tolvane for Smartphones";
 // `softwarePath` ("Software\...") as it lies in the 64-bit view when a 32-bit program writes it.
 std::wstring wow6432Path(const std::wstring& softwarePath);
 
