@@ -2,7 +2,9 @@
 #include "registry/CRegistryUtils.h"
 
 #include "registry/RegistryLog.h"
+#include "base/ScopedHandle.h"
 #include "base/SequencerStates.h"
+#include "base/SuiteIdentity.h"
 #include "log/Format.h"
 #include "registry/AppKeyValues.h"
 #include "registry/OperationGuard.h"
@@ -219,4 +221,35 @@ bool CRegistryUtils::DeleteStartedItemValue()
         REG_LOG(fn, L"Started item judged, ItemStarted removed");
         return true;
     });
+}
+
+namespace {
+
+const wchar_t* const kRestartAskedKey = L"Software\\Brennik\\" SETUP_SUITE_GUID L".RestartAsked";
+
+}  // namespace
+
+bool CRegistryUtils::SetRestartAskedMark()
+{
+    const wchar_t* const fn = L"CRegistryUtils::SetRestartAskedMark";
+    // The parent is made lasting first: a volatile key must not become the parent of the
+    // application key.
+    UniqueKey parent;
+    UniqueKey mark;
+    LONG status = RegCreateKeyExW(HKEY_CURRENT_USER, RegistryPaths::kBrennikKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                  KEY_WRITE, nullptr, parent.put(), nullptr);
+    if (status == ERROR_SUCCESS) {
+        status = RegCreateKeyExW(HKEY_CURRENT_USER, kRestartAskedKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_WRITE,
+                                 nullptr, mark.put(), nullptr);
+    }
+    REG_LOG(fn, status == ERROR_SUCCESS ? std::wstring(L"Restart asked for, marked until Windows restarts")
+                                        : Format(L"ERROR: The restart mark could not be written (error code %d)",
+                                                 static_cast<int>(status)));
+    return status == ERROR_SUCCESS;
+}
+
+bool CRegistryUtils::RestartAskedMarkExists()
+{
+    UniqueKey mark;
+    return RegOpenKeyExW(HKEY_CURRENT_USER, kRestartAskedKey, 0, KEY_READ, mark.put()) == ERROR_SUCCESS;
 }
