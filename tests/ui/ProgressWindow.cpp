@@ -46,4 +46,23 @@ bool barMovesFrom(HWND dialog, int from, DWORD timeoutMs)
     return waitUntil([&] { return barPosition(dialog) != from; }, timeoutMs);
 }
 
+int settledBarPosition(HWND dialog)
+{
+    // A step the progress thread never sets (it sets 1), posted behind the messages waiting:
+    // once the bar reports it, they have all been handled.
+    HWND bar = GetDlgItem(dialog, 1000);
+    const LRESULT marker = SendMessageW(bar, PBM_GETSTEP, 0, 0) == 2 ? 3 : 2;
+    if (!PostMessageW(bar, PBM_SETSTEP, static_cast<WPARAM>(marker), 0)) {
+        return -1;
+    }
+    const DWORD start = GetTickCount();
+    while (SendMessageW(bar, PBM_GETSTEP, 0, 0) != marker) {
+        if (GetTickCount() - start > 5000) {
+            return -1;
+        }
+        Sleep(1);
+    }
+    return barPosition(dialog);
+}
+
 }  // namespace progresswindow

@@ -1,12 +1,14 @@
 // The progress dialog on its own two threads, seen from the main thread as a user sees it.
 #include "ui/ModalAnswerer.h"
 #include "ui/ProgressWindow.h"
+#include "ui/ThreadStartHold.h"
 #include "ui/UiTestEnvironment.h"
 
 #include "registry/CRegistryUtils.h"
 #include "support/TestPlatform.h"
 #include "ui/CDlgManager.h"
 #include "ui/CProgressDialog.h"
+#include "ui/ProgressTimetable.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,20 @@ RECT dialogUnits(HWND dialog, RECT rect)
 int widthOf(const RECT& rect)
 {
     return rect.right - rect.left;
+}
+
+std::wstring caption(HWND window)
+{
+    wchar_t buffer[256] = {};
+    GetWindowTextW(window, buffer, 256);
+    return buffer;
+}
+
+// How long a bar that stands still is watched: two and a half rests at the position it shows, so
+// that a bar that moves on its timetable is seen moving even on a busy machine.
+DWORD longerThanItsRest(HWND window)
+{
+    return ProgressTimetable::restMs(pw::barPosition(window), false) * 5 / 2;
 }
 
 class ProgressDialog : public uitest::UiTest {};
@@ -122,6 +138,28 @@ TEST_F(ProgressDialog, ShowingAgainOnlyChangesTextsAndState)
     EXPECT_EQ(log.count(L"Starting threads", kShow), 2u);
 }
 
+// A dialog thread that has not made its window 5 s after the first ShowDialog keeps the second
+// from changing the texts it reads: the window comes with the first texts, and the second call
+// stores its state and logs that the texts stayed.
+TEST_F(ProgressDialog, ShowingAgainLeavesTheTextsToALateDialogThread)
+{
+    SKIP_UNLESS_CONCURRENT_THREADS_RELIABLE();
+    CProgressDialog dialog;
+    const TestLog log;
+    {
+        const ThreadStartHold hold;
+        dialog.ShowDialog(L"Progress probe A", L"Installing", 1001);
+        ASSERT_TRUE(ThreadStartHold::waitForHeldThread(5000)) << "the dialog thread was not held";
+        dialog.ShowDialog(L"Progress probe B", L"Repairing", 1003);
+    }
+    ASSERT_TRUE(pw::waitUntil([&] { return dialog.window() != nullptr && IsWindowVisible(dialog.window()); }, 30000));
+    EXPECT_EQ(caption(dialog.window()), L"Progress probe A");
+    EXPECT_EQ(pw::text(dialog.window()), L"Installing");
+    EXPECT_EQ(storedState(), 1003);
+    EXPECT_TRUE(log.contains(L"WARNING: Dialog thread not ready after 5 seconds, texts not changed.", kShow));
+    dialog.CloseDialog();
+}
+
 // Closing a hidden dialog does nothing: no log line, "ProgressDlgState" untouched.
 TEST_F(ProgressDialog, ClosingAHiddenDialogDoesNothing)
 {
@@ -146,9 +184,9 @@ TEST_F(ProgressDialog, TwoSuspendsNeedTwoResumes)
     const TestLog log;
     dialog.suspendProgressBar();
     dialog.suspendProgressBar();
-    EXPECT_TRUE(pw::barStaysFor(window, 2500));
+    EXPECT_TRUE(pw::barStaysFor(window, longerThanItsRest(window)));
     dialog.resumeProgressBar();
-    EXPECT_TRUE(pw::barStaysFor(window, 2500)) << "one resume thawed two suspends";
+    EXPECT_TRUE(pw::barStaysFor(window, longerThanItsRest(window))) << "one resume thawed two suspends";
     dialog.resumeProgressBar();
     EXPECT_TRUE(pw::barMovesFrom(window, pw::barPosition(window)));
     dialog.CloseDialog();
@@ -228,7 +266,7 @@ TEST_F(ProgressDialog, BarIsFrozenWhileAMessageBoxIsUp)
 
     bool stoodStill = false;
     const ModalAnswerer answerer([&](HWND box) {
-        stoodStill = pw::barStaysFor(window, 2500);
+        stoodStill = pw::barStaysFor(window, longerThanItsRest(window));
         return Responder::press(box, IDYES);
     });
     EXPECT_TRUE(manager.showBRRepairDialog());
@@ -239,7 +277,7 @@ TEST_F(ProgressDialog, BarIsFrozenWhileAMessageBoxIsUp)
     const ModalAnswerer ok(ModalAnswerer::press(IDOK));
     EXPECT_TRUE(manager.showNotEnoughDiscSpaceDialog(L""));
     ASSERT_TRUE(ok.done());
-    EXPECT_TRUE(pw::barStaysFor(window, 2500)) << "the bar moved after the error message";
+    EXPECT_TRUE(pw::barStaysFor(window, longerThanItsRest(window))) << "the bar moved after the error message";
 
     const TestLog log;
     progress.CloseDialog();
