@@ -1,5 +1,5 @@
 #pragma once
-#include "sys/ScopedHandle.h"
+#include "base/ScopedHandle.h"
 
 #include <windows.h>
 

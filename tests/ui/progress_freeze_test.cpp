@@ -4,7 +4,7 @@
 #include "ui/UiTestEnvironment.h"
 
 #include "support/TestPlatform.h"
-#include "sys/ScopedHandle.h"
+#include "base/ScopedHandle.h"
 #include "ui/CProgressDialog.h"
 #include "ui/ProgressFreeze.h"
 
