@@ -10,6 +10,16 @@
 
 #include <algorithm>
 
+int CheckCommand::main(const std::vector<std::wstring>& arguments)
+{
+    const std::optional<Options> options = parse(arguments);
+    if (!options) {
+        print(L"usage: SetupCheck.exe [path\\Setup.ini] [--json]\n", true);
+        return kUnreadable;
+    }
+    return run(*options);
+}
+
 std::optional<CheckCommand::Options> CheckCommand::parse(const std::vector<std::wstring>& arguments)
 {
     Options options;

@@ -15,6 +15,8 @@ public:
         std::wstring file = L"Setup.ini";
         bool json = false;
     };
+    // The whole program: the arguments after the program's name -> the exit code.
+    static int main(const std::vector<std::wstring>& arguments);
     // Nothing when the arguments are not understood.
     static std::optional<Options> parse(const std::vector<std::wstring>& arguments);
 

@@ -2,17 +2,10 @@
 //   SetupCheck.exe [path\Setup.ini] [--json]
 #include "check/CheckCommand.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 int wmain(int argc, wchar_t** argv)
 {
-    const std::vector<std::wstring> arguments(argv + 1, argv + argc);
-    const std::optional<CheckCommand::Options> options = CheckCommand::parse(arguments);
-    if (!options) {
-        std::fputws(L"usage: SetupCheck.exe [path\\Setup.ini] [--json]\n", stderr);
-        return CheckCommand::kUnreadable;
-    }
-    return CheckCommand::run(*options);
+    return CheckCommand::main(std::vector<std::wstring>(argv + 1, argv + argc));
 }

@@ -111,7 +111,10 @@ TEST_P(Findings, EachFileGivesExactlyItsFindings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Findings,
-                         ::testing::Values(CheckFixture::Encoding::Ansi, CheckFixture::Encoding::Utf16));
+                         ::testing::Values(CheckFixture::Encoding::Ansi, CheckFixture::Encoding::Utf16),
+                         [](const ::testing::TestParamInfo<CheckFixture::Encoding>& info) {
+                             return info.param == CheckFixture::Encoding::Ansi ? "Ansi" : "Utf16";
+                         });
 
 TEST(FindingMessages, SuggestTheKeyMeantAndShowTheValueAfterSubstitution)
 {
