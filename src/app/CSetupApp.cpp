@@ -86,9 +86,9 @@ bool CSetupApp::InitInstance()
         outcome_.ending = RunEnding::AnotherInstance;
         return false;
     }
+    const std::wstring firstArgument = logArguments();
     const RunSwitches& switches = ProcessSwitches();
     CDlgManager::getInstance().setAttendance(switches.attendance, switches.noRestart);
-    const std::wstring firstArgument = logArguments();
     chooseLanguage(firstArgument);
     applyReadingDirection();
     initCommonControls();

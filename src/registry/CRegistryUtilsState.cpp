@@ -225,23 +225,18 @@ bool CRegistryUtils::DeleteStartedItemValue()
 
 namespace {
 
-const wchar_t* const kRestartAskedKey = L"Software\\Brennik\\" SETUP_SUITE_GUID L".RestartAsked";
+// Beside the suite's keys, not below them: a volatile key below "Software\\Brennik" would keep the
+// final clean-up from removing it.
+const wchar_t* const kRestartAskedKey = L"Software\\" SETUP_SUITE_GUID L".RestartAsked";
 
 }  // namespace
 
 bool CRegistryUtils::SetRestartAskedMark()
 {
     const wchar_t* const fn = L"CRegistryUtils::SetRestartAskedMark";
-    // The parent is made lasting first: a volatile key must not become the parent of the
-    // application key.
-    UniqueKey parent;
     UniqueKey mark;
-    LONG status = RegCreateKeyExW(HKEY_CURRENT_USER, RegistryPaths::kBrennikKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                  KEY_WRITE, nullptr, parent.put(), nullptr);
-    if (status == ERROR_SUCCESS) {
-        status = RegCreateKeyExW(HKEY_CURRENT_USER, kRestartAskedKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_WRITE,
-                                 nullptr, mark.put(), nullptr);
-    }
+    const LONG status = RegCreateKeyExW(HKEY_CURRENT_USER, kRestartAskedKey, 0, nullptr, REG_OPTION_VOLATILE,
+                                        KEY_WRITE, nullptr, mark.put(), nullptr);
     REG_LOG(fn, status == ERROR_SUCCESS ? std::wstring(L"Restart asked for, marked until Windows restarts")
                                         : Format(L"ERROR: The restart mark could not be written (error code %d)",
                                                  static_cast<int>(status)));

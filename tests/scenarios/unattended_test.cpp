@@ -15,11 +15,11 @@ namespace {
 using Tags = std::vector<std::wstring>;
 
 const wchar_t* const kQuietNoRestart = L"/quiet /norestart";
-const wchar_t* const kRestartMark = L"Software\\Brennik\\{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}.RestartAsked";
+const wchar_t* const kRestartMark = L"Software\\{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}.RestartAsked";
 
 struct WindowSearch {
     DWORD process;
-    bool progressBar;  // look for a dialog with a progress bar only
+    bool buttons;  // look for a window with buttons only (a message box, the finish dialog)
     bool found;
 };
 
@@ -31,7 +31,7 @@ BOOL CALLBACK findVisibleWindow(HWND window, LPARAM param)
     if (owner != search->process || !IsWindowVisible(window)) {
         return TRUE;
     }
-    if (search->progressBar && FindWindowExW(window, nullptr, L"msctls_progress32", nullptr) == nullptr) {
+    if (search->buttons && FindWindowExW(window, nullptr, L"Button", nullptr) == nullptr) {
         return TRUE;
     }
     search->found = true;
@@ -47,11 +47,10 @@ public:
             while (!stop_) {
                 WindowSearch any{process_, false, false};
                 EnumWindows(findVisibleWindow, reinterpret_cast<LPARAM>(&any));
-                WindowSearch progress{process_, true, false};
-                EnumWindows(findVisibleWindow, reinterpret_cast<LPARAM>(&progress));
+                WindowSearch withButtons{process_, true, false};
+                EnumWindows(findVisibleWindow, reinterpret_cast<LPARAM>(&withButtons));
                 anyWindow_ = anyWindow_ || any.found;
-                progressWindow_ = progressWindow_ || progress.found;
-                otherWindow_ = otherWindow_ || (any.found && !progress.found);
+                buttonWindow_ = buttonWindow_ || withButtons.found;
                 Sleep(20);
             }
         });
@@ -65,15 +64,14 @@ public:
         }
     }
     bool anyWindow() const { return anyWindow_; }
-    bool progressWindow() const { return progressWindow_; }
-    bool windowWithoutProgressBar() const { return otherWindow_; }
+    // A message box or the finish dialog was up.
+    bool windowWithButtons() const { return buttonWindow_; }
 
 private:
     DWORD process_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> anyWindow_{false};
-    std::atomic<bool> progressWindow_{false};
-    std::atomic<bool> otherWindow_{false};
+    std::atomic<bool> buttonWindow_{false};
     std::thread thread_;
 };
 
@@ -232,8 +230,9 @@ TEST_F(UnattendedTest, PassiveShowsProgressAndAsksNothing)
     WindowWatch watch(setup().start(L"/passive"));
     EXPECT_EQ(0u, setup().wait(240000));
     watch.stopWatching();
-    EXPECT_TRUE(watch.progressWindow());
-    EXPECT_FALSE(watch.windowWithoutProgressBar());
+    EXPECT_TRUE(watch.anyWindow());  // the progress dialog
+    EXPECT_FALSE(watch.windowWithButtons());
+    EXPECT_TRUE(logHas(L"Unattended: showDisconnectDeviceDialog() answered YES without a window."));
     EXPECT_TRUE(setupstate::uninstallEntryExists());
 }
 

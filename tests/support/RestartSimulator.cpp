@@ -89,7 +89,7 @@ Restart simulateRestart(const std::wstring& runValueName)
 {
     Restart done;
     // Volatile keys do not outlive Windows: Setup's mark of a restart asked for goes.
-    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Brennik\\{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}.RestartAsked");
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}.RestartAsked");
     done.fileOperations = performPendingOperations();
     // A 32-bit Windows has one view only: the second look then finds the value gone.
     takeRunOnce(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, runValueName, done.commands);
