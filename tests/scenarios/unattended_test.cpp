@@ -6,8 +6,6 @@
 #include "support/SetupState.h"
 #include "support/TestPlatform.h"
 
-#include <atomic>
-#include <thread>
 
 namespace scenario {
 namespace {
@@ -38,55 +36,42 @@ BOOL CALLBACK findVisibleWindow(HWND window, LPARAM param)
     return FALSE;
 }
 
-// Watches the top-level windows of one process while it runs.
-class WindowWatch {
-public:
-    explicit WindowWatch(HANDLE process) : process_(GetProcessId(process))
-    {
-        thread_ = std::thread([this] {
-            while (!stop_) {
-                WindowSearch any{process_, false, false};
-                EnumWindows(findVisibleWindow, reinterpret_cast<LPARAM>(&any));
-                WindowSearch withButtons{process_, true, false};
-                EnumWindows(findVisibleWindow, reinterpret_cast<LPARAM>(&withButtons));
-                anyWindow_ = anyWindow_ || any.found;
-                buttonWindow_ = buttonWindow_ || withButtons.found;
-                Sleep(20);
-            }
-        });
-    }
-    ~WindowWatch() { stopWatching(); }
-    void stopWatching()
-    {
-        stop_ = true;
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
-    bool anyWindow() const { return anyWindow_; }
-    // A message box or the finish dialog was up.
-    bool windowWithButtons() const { return buttonWindow_; }
+bool windowOf(DWORD process, bool buttons)
+{
+    WindowSearch search{process, buttons, false};
+    EnumWindows(findVisibleWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
 
-private:
-    DWORD process_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> anyWindow_{false};
-    std::atomic<bool> buttonWindow_{false};
-    std::thread thread_;
+// The top-level windows one process showed until it ended, looked at every 20 ms from this
+// thread (no thread of its own: 32-bit Wine under qemu cannot run threads side by side).
+struct WindowsSeen {
+    bool any = false;
+    bool withButtons = false;  // a message box or the finish dialog
 };
+
+WindowsSeen watchUntilEnd(HANDLE process, DWORD timeoutMs)
+{
+    const DWORD id = GetProcessId(process);
+    WindowsSeen seen;
+    const DWORD start = GetTickCount();
+    while (WaitForSingleObject(process, 20) == WAIT_TIMEOUT && GetTickCount() - start < timeoutMs) {
+        seen.any = seen.any || windowOf(id, false);
+        seen.withButtons = seen.withButtons || windowOf(id, true);
+    }
+    return seen;
+}
 
 class UnattendedTest : public ScenarioTest {
 protected:
     // Runs Setup with the arguments, watching its windows; its exit code.
     DWORD runWatched(const std::wstring& arguments, bool* anyWindow = nullptr)
     {
-        WindowWatch watch(setup().start(arguments));
-        const DWORD code = setup().wait(240000);
-        watch.stopWatching();
+        const WindowsSeen seen = watchUntilEnd(setup().start(arguments), 240000);
         if (anyWindow != nullptr) {
-            *anyWindow = watch.anyWindow();
+            *anyWindow = seen.any;
         }
-        return code;
+        return setup().wait(240000);
     }
     static bool restartMarked()
     {
@@ -227,11 +212,10 @@ TEST_F(UnattendedTest, PassiveShowsProgressAndAsksNothing)
     SetupIni ini = suite();
     ini.setting(L"verbose", L"TRUE").item(L"Install", program(L"1", L"delay=1500"));
     write(ini);
-    WindowWatch watch(setup().start(L"/passive"));
+    const WindowsSeen seen = watchUntilEnd(setup().start(L"/passive"), 240000);
     EXPECT_EQ(0u, setup().wait(240000));
-    watch.stopWatching();
-    EXPECT_TRUE(watch.anyWindow());  // the progress dialog
-    EXPECT_FALSE(watch.windowWithButtons());
+    EXPECT_TRUE(seen.any);  // the progress dialog
+    EXPECT_FALSE(seen.withButtons);
     EXPECT_TRUE(logHas(L"Unattended: showDisconnectDeviceDialog() answered YES without a window."));
     EXPECT_TRUE(setupstate::uninstallEntryExists());
 }
