@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the deliverables (Setup.exe, Ombrisk.dll, Pictavo.dll) into out/, then installs the demo
-# suite of scripts/demo/ with them under Wine (scripts/demo/run.sh).
+# Builds the deliverables (Setup.exe, Ombrisk.dll, Pictavo.dll) and the suite authors' checker
+# (SetupCheck.exe) into out/, then checks the demo suite of scripts/demo/ and installs it with them
+# under Wine (scripts/demo/run.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -9,7 +10,8 @@ cmake -S . -B build-release -G Ninja -DSETUP_TESTS=OFF -DSETUP_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
 cmake --build build-release
 mkdir -p out
-cp build-release/bin/Setup.exe build-release/bin/Ombrisk.dll build-release/bin/Pictavo.dll out/
+cp build-release/bin/Setup.exe build-release/bin/Ombrisk.dll build-release/bin/Pictavo.dll \
+  build-release/bin/SetupCheck.exe out/
 bash bench/sizes.sh out
 
 # The demo: Setup installs a small suite (four Windows Installer packages and a program, with a

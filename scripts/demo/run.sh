@@ -6,6 +6,9 @@
 #
 #   scripts/demo/run.sh <folder with Setup.exe, Ombrisk.dll, Pictavo.dll> <work folder> <screenshot folder>
 #
+# When the folder holds SetupCheck.exe too, the suite's Setup.ini is checked with it first, as a
+# suite's build pipeline would: an error in the file stops the demo.
+#
 # Needs wine, wixl, Xvfb, ImageMagick and the mingw-w64 compilers (scripts/install-deps.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -56,6 +59,12 @@ cleanup() {
 trap cleanup EXIT
 # The Wine session starts (wineboot --init) before Setup runs; the answering program keeps it up.
 "$wine64" cmd /c exit 0 >/dev/null 2>&1 || true
+
+if [ -f "$deliverables/SetupCheck.exe" ]; then
+  echo "== Demo: SetupCheck.exe checks Setup.ini (it prints nothing when there is nothing to report)"
+  (cd "$work/media" && wine "$deliverables/SetupCheck.exe" Setup.ini)
+  echo "SetupCheck.exe ended with exit code 0"
+fi
 
 rm -f "$work/tools/stop"
 wine "$work/tools/answer.exe" Setup.exe "$(winpath "$work/tools/shots")" "$(winpath "$work/tools/stop")" \

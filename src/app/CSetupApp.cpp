@@ -1,13 +1,16 @@
 #include "app/CSetupApp.h"
 
 #include "app/SingleInstance.h"
+#include "app/UnattendedExitCode.h"
 #include "base/CommandLine.h"
+#include "base/RunSwitches.h"
 #include "lang/CLangUtilities.h"
 #include "log/CLog.h"
 #include "log/Format.h"
 #include "sequencer/CStateHandler.h"
 #include "sequencer/SequencerDecisions.h"
 #include "sys/CLogoff.h"
+#include "ui/CDlgManager.h"
 #include "ui/CommonControls.h"
 
 #include <windows.h>
@@ -27,7 +30,9 @@ std::wstring logArguments()
     for (size_t i = 0; i < args.size(); ++i) {
         SETUP_LOG(kFunction, Format(L"__targs[%d]: %s", static_cast<int>(i), args[i].c_str()));
     }
-    return args.size() > 1 ? args[1] : std::wstring();
+    // The language and the mode are read past the switches of an unattended run.
+    const std::vector<std::wstring>& rest = ProcessSwitches().arguments;
+    return rest.size() > 1 ? rest[1] : std::wstring();
 }
 
 // The language of this run: the CD browser's switch, else the stored one, else the system's.
@@ -78,9 +83,12 @@ bool CSetupApp::InitInstance()
 {
     if (SingleInstance::anotherInstanceRuns()) {
         SETUP_LOG(kFunction, L"One instance is already running. Exit.");
+        outcome_.ending = RunEnding::AnotherInstance;
         return false;
     }
     const std::wstring firstArgument = logArguments();
+    const RunSwitches& switches = ProcessSwitches();
+    CDlgManager::getInstance().setAttendance(switches.attendance, switches.noRestart);
     chooseLanguage(firstArgument);
     applyReadingDirection();
     initCommonControls();
@@ -100,5 +108,10 @@ int CSetupApp::ExitInstance()
             CLogoff().Restart();
         }
     }
-    return outcome_.exitCode;
+    if (!ProcessSwitches().unattended()) {
+        return outcome_.exitCode;
+    }
+    const int code = UnattendedExitCode(outcome_.ending);
+    CLog::getInstance().setLastLine(L"CSetupApp::ExitInstance", Format(L"Unattended run ends with exit code %d", code));
+    return code;
 }

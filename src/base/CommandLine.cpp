@@ -5,8 +5,13 @@
 
 std::vector<std::wstring> CommandLineArguments()
 {
+    return SplitCommandLine(GetCommandLineW());
+}
+
+std::vector<std::wstring> SplitCommandLine(const std::wstring& line)
+{
     int count = 0;
-    LPWSTR* const args = CommandLineToArgvW(GetCommandLineW(), &count);
+    LPWSTR* const args = line.empty() ? nullptr : CommandLineToArgvW(line.c_str(), &count);
     std::vector<std::wstring> result;
     if (args != nullptr) {
         result.assign(args, args + count);

@@ -56,7 +56,7 @@ bool CLangUtilities::setCurrentLanguage()
             return false;
         }
         values[kCurrentLanguage] = language;
-        bidiState_ = ReadingDirection::bidiStateFor(language, bidiState_);
+        noteReadingDirection(language);
         SETUP_LOG(function, Format(L"Successfully changed ThreadLocale %d", language));
         return true;
     } catch (...) {
@@ -84,7 +84,7 @@ bool CLangUtilities::setCurrentLanguage(unsigned lang, unsigned sublang)
         if (sublang != 1) {
             values[kCurrentSubLanguage] = sublang;
         }
-        bidiState_ = ReadingDirection::bidiStateFor(lang, bidiState_);
+        noteReadingDirection(lang);
         SETUP_LOG(function, Format(L"Successfully changed ThreadLocale %d", lang));
         return true;
     } catch (...) {
@@ -118,7 +118,7 @@ bool CLangUtilities::setThrdLocale(LCID lcid)
                   Format(L"ERROR: SetThreadLocale() failed, error code %d returned.", error));
         return false;
     }
-    lastLocale_ = 0;
+    lastLocale_.store(0);
     return true;
 }
 
@@ -137,13 +137,22 @@ bool CLangUtilities::setLocale(LCID lcid)
         return false;
     }
     checkLCID(lcid);
-    lastLocale_ = lcid;
+    lastLocale_.store(lcid);
     return true;
+}
+
+void CLangUtilities::noteReadingDirection(unsigned language)
+{
+    // A state another thread sets meanwhile is not overwritten with one computed from the state
+    // before it: the exchange fails and the state is computed again.
+    DWORD state = bidiState_.load();
+    while (!bidiState_.compare_exchange_weak(state, ReadingDirection::bidiStateFor(language, state))) {
+    }
 }
 
 bool CLangUtilities::checkLCID(LCID lcid)
 {
-    if (lcid == lastLocale_) {
+    if (lcid == lastLocale_.load()) {
         return false;
     }
     SETUP_LOG(L"CLangUtilities::checkLCID",
@@ -153,11 +162,11 @@ bool CLangUtilities::checkLCID(LCID lcid)
 
 DWORD CLangUtilities::getBidiState()
 {
-    const bool rightToLeft = bidiState_ == ReadingDirection::kRightToLeftFlags;
+    const DWORD state = bidiState_.load();
+    const bool rightToLeft = state == ReadingDirection::kRightToLeftFlags;
     SETUP_LOG(L"CLangUtilities::getBidiState",
-              Format(L"Returning BiDi state: %s (%d).", rightToLeft ? L"MB_RIGHT | MB_RTLREADING" : L"LTR",
-                     bidiState_));
-    return bidiState_;
+              Format(L"Returning BiDi state: %s (%d).", rightToLeft ? L"MB_RIGHT | MB_RTLREADING" : L"LTR", state));
+    return state;
 }
 
 bool CLangUtilities::isRTL()

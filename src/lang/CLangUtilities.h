@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 // The language of Setup: loads the resource library Ombrisk.dll, keeps the current language in
@@ -53,9 +54,13 @@ public:
 private:
     // SetThreadLocale with a locale other than 0; logs a refusal.
     bool setLocale(LCID lcid);
+    // The reading direction of the language just set; unchanged when the system cannot tell it.
+    void noteReadingDirection(unsigned language);
 
-    DWORD bidiState_ = 0;
-    DWORD lastLocale_ = 0;
+    // Written by any thread that sets the language (the progress dialog's thread does when it
+    // starts) while others read them.
+    std::atomic<DWORD> bidiState_{0};
+    std::atomic<DWORD> lastLocale_{0};
     std::wstring productName_ = L"UNDEFINED";
     std::wstring companyName_ = L"UNDEFINED";
     HMODULE resourceHandle_ = nullptr;

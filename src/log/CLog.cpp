@@ -71,6 +71,9 @@ CLog::~CLog()
 {
     if (enabled_) {
         write(L"CLog::~CLog", __LINE__, L"Destroying Singleton Class. Trying to close Logfile");
+        if (!lastLine_.second.empty()) {
+            write(lastLine_.first, __LINE__, lastLine_.second);
+        }
     }
     if (logFile_ != nullptr) {
         std::fclose(logFile_);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <utility>
 
 // What decides whether and where the log is written.
 struct LogSettings {
@@ -33,6 +34,11 @@ public:
     bool write(const std::wstring& functionName, int line, const std::wstring& message);
 
     bool isEnabled() const { return enabled_; }
+    // An entry written after every other, when the log closes (the outcome a deployment tool reads).
+    void setLastLine(const std::wstring& functionName, const std::wstring& message)
+    {
+        lastLine_ = {functionName, message};
+    }
 
     // The line (without its end) as it stands in the file before the ANSI conversion.
     static std::wstring formatEntry(const SYSTEMTIME& time, const std::wstring& functionName, int line,
@@ -51,6 +57,7 @@ private:
     FILE* logFile_ = nullptr;
     bool enabled_ = false;
     std::mutex entryLock_;
+    std::pair<std::wstring, std::wstring> lastLine_;
 };
 
 #define SETUP_LOG(functionName, message) CLog::getInstance().write((functionName), __LINE__, (message))

@@ -36,6 +36,9 @@ public:
     // False when no item is recorded (the value is not created by the look).
     bool GetStartedItemValue(int& state, int& item);
     bool DeleteStartedItemValue();
+    // A mark that lives until Windows restarts (a volatile key): a restart was asked for.
+    bool SetRestartAskedMark();
+    bool RestartAskedMarkExists();
 
     // The run-once entry.
     bool SetRunValue();

@@ -1,6 +1,8 @@
 // The run-once entry that restarts Setup after the next log-on.
 #include "registry/CRegistryUtils.h"
 
+#include "base/RunSwitches.h"
+
 #include "registry/RegistryLog.h"
 #include "log/Format.h"
 #include "registry/OperationGuard.h"
@@ -34,7 +36,9 @@ bool CRegistryUtils::SetRunValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::SetRunValue";
     return Guarded(fn, __LINE__, UnknownOnly(false), [&] {
-        const std::wstring commandLine = L"\"" + CWinUtils().GetApplicationDestinationPath() + L"\" /startup";
+        // An unattended run resumes unattended, with its switches.
+        const std::wstring commandLine = L"\"" + CWinUtils().GetApplicationDestinationPath() + L"\" /startup" +
+                                         ProcessSwitches().asCommandLine();
         const std::wstring hiveName = writeRunValue(commandLine);
         REG_LOG(fn, setRunLine(commandLine, hiveName));
         return true;

@@ -2,7 +2,9 @@
 #include "registry/CRegistryUtils.h"
 
 #include "registry/RegistryLog.h"
+#include "base/ScopedHandle.h"
 #include "base/SequencerStates.h"
+#include "base/SuiteIdentity.h"
 #include "log/Format.h"
 #include "registry/AppKeyValues.h"
 #include "registry/OperationGuard.h"
@@ -219,4 +221,30 @@ bool CRegistryUtils::DeleteStartedItemValue()
         REG_LOG(fn, L"Started item judged, ItemStarted removed");
         return true;
     });
+}
+
+namespace {
+
+// Beside the suite's keys, not below them: a volatile key below "Software\\Brennik" would keep the
+// final clean-up from removing it.
+const wchar_t* const kRestartAskedKey = L"Software\\" SETUP_SUITE_GUID L".RestartAsked";
+
+}  // namespace
+
+bool CRegistryUtils::SetRestartAskedMark()
+{
+    const wchar_t* const fn = L"CRegistryUtils::SetRestartAskedMark";
+    UniqueKey mark;
+    const LONG status = RegCreateKeyExW(HKEY_CURRENT_USER, kRestartAskedKey, 0, nullptr, REG_OPTION_VOLATILE,
+                                        KEY_WRITE, nullptr, mark.put(), nullptr);
+    REG_LOG(fn, status == ERROR_SUCCESS ? std::wstring(L"Restart asked for, marked until Windows restarts")
+                                        : Format(L"ERROR: The restart mark could not be written (error code %d)",
+                                                 static_cast<int>(status)));
+    return status == ERROR_SUCCESS;
+}
+
+bool CRegistryUtils::RestartAskedMarkExists()
+{
+    UniqueKey mark;
+    return RegOpenKeyExW(HKEY_CURRENT_USER, kRestartAskedKey, 0, KEY_READ, mark.put()) == ERROR_SUCCESS;
 }

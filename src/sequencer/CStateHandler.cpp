@@ -1,6 +1,7 @@
 #include "sequencer/CStateHandler.h"
 
 #include "base/CommandLine.h"
+#include "base/RunSwitches.h"
 #include "lang/CLangUtilities.h"
 #include "log/CLog.h"
 #include "log/Format.h"
@@ -63,27 +64,59 @@ void CStateHandler::endRun(int exitCode)
 
 void CStateHandler::restartWindows()
 {
-    throw SequenceEnd(RunOutcome{0, true});
+    throw SequenceEnd(RunOutcome{0, true, RunEnding::RestartStarted});
 }
 
+// The restart is remembered until Windows restarts (a volatile mark), so that an unattended start
+// of the same command can tell whether it happened.
 bool CStateHandler::askForRestart()
 {
-    return CDlgManager::getInstance().showRestartDialog(fileParser->GetSetting(L"app_name"));
+    registryUtils->SetRestartAskedMark();
+    const bool accepted = CDlgManager::getInstance().showRestartDialog(fileParser->GetSetting(L"app_name"));
+    if (!accepted) {
+        run_.ending = RunEnding::RestartNeeded;
+    }
+    return accepted;
+}
+
+bool CStateHandler::resumeOutstandingSequence(std::vector<std::wstring>& args)
+{
+    std::wstring runValue;
+    if (!registryUtils->GetRunValue(runValue)) {
+        return true;
+    }
+    if (registryUtils->RestartAskedMarkExists()) {
+        SETUP_LOG(kRun, L"Unattended: Windows has not restarted since the restart was asked for, nothing is run.");
+        run_.ending = RunEnding::RestartNeeded;
+        return false;
+    }
+    SETUP_LOG(kRun, L"Unattended: resuming the outstanding sequence as the run-once entry would: " + runValue);
+    registryUtils->DeleteRunValue();
+    args = ParseRunSwitches(SplitCommandLine(runValue)).arguments;
+    return true;
 }
 
 RunOutcome CStateHandler::Run()
 {
+    RunOutcome outcome;
     try {
         runSequence();
-        return RunOutcome{};
     } catch (const SequenceEnd& end) {
-        return end.outcome();
+        outcome = end.outcome();
     } catch (const std::exception& error) {
         logUnexpected(error.what());
+        return RunOutcome{1, false, RunEnding::Failed};
     } catch (...) {
         logUnexpected(nullptr);
+        return RunOutcome{1, false, RunEnding::Failed};
     }
-    return RunOutcome{1, false};
+    if (outcome.ending == RunEnding::Finished) {
+        outcome.ending = run_.ending;
+    }
+    if (outcome.ending == RunEnding::Finished && outcome.exitCode != 0) {
+        outcome.ending = RunEnding::Failed;
+    }
+    return outcome;
 }
 
 // The registry is left as it stands: the run-once entry and "InternalState" resume the sequence.
@@ -124,7 +157,10 @@ void CStateHandler::runSequence()
         return;
     }
     SETUP_LOG(kRun, L"Check for an previous rejected restart...");
-    const std::vector<std::wstring> args = CommandLineArguments();
+    std::vector<std::wstring> args = ProcessSwitches().arguments;
+    if (ProcessSwitches().unattended() && !resumeOutstandingSequence(args)) {
+        return;
+    }
     if (!scanArguments(args) || !dispatchMode(args.size() > 1 ? args[1] : std::wstring())) {
         return;
     }

@@ -78,6 +78,8 @@ private:
         bool itemUnjudged = false;
         // A record left by an earlier run has been looked for.
         bool startedItemChecked = false;
+        // Why the run ends, when it does not end as a finished sequence.
+        RunEnding ending = RunEnding::Finished;
     };
 
     void runSequence();
@@ -119,7 +121,10 @@ private:
     void finishedDefault(const std::wstring& strReboot, bool bFinished);
     // The run ends here with this exit code; restartWindows: after a restart the user accepted.
     [[noreturn]] static void endRun(int exitCode);
-    [[noreturn]] static void restartWindows();
+    [[noreturn]] void restartWindows();
+    // An unattended start that finds its own sequence outstanding resumes it (its arguments become
+    // those of the run-once entry) once Windows has restarted; false when it is to wait for that.
+    bool resumeOutstandingSequence(std::vector<std::wstring>& args);
     // Asks the user whether to restart Windows now.
     bool askForRestart();
 

@@ -149,6 +149,7 @@ bool CStateHandler::runOneItem()
     run_.rollBackTurnDue = false;
     if (registryUtils->GetRunValue(run_.runValue) && run_.runValue.find(L"/restart_rejected") != std::wstring::npos) {
         SETUP_LOG(kRun, L"RunValue contains /restart_rejected flag, i.e. do not continue with the current sequence.");
+        run_.ending = RunEnding::RestartNeeded;
         return false;
     }
     CCommandExecuter executer;
@@ -302,6 +303,7 @@ void CStateHandler::startRollBack()
     // The failed item's record names the install section: it is removed once the section changed.
     run_.sectionState = STATE_UNINSTALL;
     markItemJudged();
+    run_.ending = RunEnding::Failed;
     eventsMap = itemsOf(fileParser->GetUnInstallMap(), L"UnInstall", kValidate);
     SETUP_LOG(kValidate, Format(L"eventsMap.size=%d", static_cast<int>(eventsMap.size())));
     if (run_.isLastItem) {
@@ -363,10 +365,11 @@ void CStateHandler::ValidateExecution(DWORD dwResult, std::wstring strReboot, bo
         SETUP_LOG(kValidate, L"Reboot code was returned but setting tells that reboot not shall be promped.");
         break;
     case Validation::Cancelled:
+        run_.ending = RunEnding::Cancelled;
         registryUtils->DeleteApplicationKey();
         registryUtils->DeleteRunValue();
         endRun(1);
     case Validation::RollBack: startRollBack(); break;
-    case Validation::RebootInitiated: endRun(0);
+    case Validation::RebootInitiated: run_.ending = RunEnding::RestartStarted; endRun(0);
     }
 }

@@ -1,5 +1,6 @@
 #include "sequencer/CStateHandler.h"
 
+#include "base/RunSwitches.h"
 #include "exec/CVersion.h"
 #include "lang/CLangUtilities.h"
 #include "log/CLog.h"
@@ -27,6 +28,12 @@ enum TextId : unsigned {
 
 void CStateHandler::showRefusal(unsigned textId, bool readingDirection)
 {
+    switch (textId) {
+    case kNotAdmin: run_.ending = RunEnding::NoAdminRights; break;
+    case kWindowsNotSupported: run_.ending = RunEnding::WindowsUnsupported; break;
+    case kNewerInstalled: run_.ending = RunEnding::NewerInstalled; break;
+    default: break;
+    }
     CDlgManager::getInstance().showRefusalDialog(textId, fileParser->GetSetting(L"app_name"), readingDirection);
 }
 
@@ -174,6 +181,11 @@ bool CStateHandler::checkInstalledVersion(const wchar_t* fn, bool& overlodeMode)
         showRefusal(kNewerInstalled, false);
         return false;
     case sequencer::VersionOutcome::Equal:
+        if (ProcessSwitches().unattended()) {
+            // The suite's own maintenance package opens windows of its own: nobody is there.
+            SETUP_LOG(fn, L"Unattended: the same version is installed already, nothing to do.");
+            return false;
+        }
         SETUP_LOG(fn, L"(currVer==oldVer) ==> overloadMode=true (i.e. go to maint. mode (repair)");
         overlodeMode = true;
         return true;
@@ -195,6 +207,7 @@ bool CStateHandler::setInstallPreReq(const std::wstring& appName, bool& overlode
     registryUtils->SetStateValue(STATE_CHECK);
     if (!evaluateDependencies()) {
         SETUP_LOG(fn, L"evaluateDependencies returned false, i.e. som e specified dependencies are missing.");
+        run_.ending = RunEnding::PrerequisitesMissing;
         return false;
     }
     SETUP_LOG(fn, L"Changing to STATE_INSTALL");
@@ -210,6 +223,7 @@ bool CStateHandler::setInstallPreReq(const std::wstring& appName, bool& overlode
         return false;
     }
     if (!CheckDiscSpace()) {
+        run_.ending = RunEnding::NoDiscSpace;
         CDlgManager::getInstance().showNotEnoughDiscSpaceDialog(L"");
         return false;
     }

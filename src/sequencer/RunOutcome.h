@@ -1,10 +1,26 @@
 #pragma once
 
-// How a run of Setup ends: the exit code of the process, and whether Windows is to be restarted
-// once everything is closed.
+// Why a run of Setup ended, as a deployment tool is told it.
+enum class RunEnding {
+    Finished,              // the sequence finished (or there was nothing to do)
+    RestartNeeded,         // finished, or stopped before the next item, with a restart still needed
+    RestartStarted,        // Setup (or an item) started the restart of Windows
+    Cancelled,             // an item was cancelled
+    Failed,                // an item failed and was rolled back, or Setup failed
+    AnotherInstance,       // another Setup runs
+    NewerInstalled,        // a newer version of the suite is installed
+    WindowsUnsupported,    // the suite does not run on this Windows
+    PrerequisitesMissing,  // components of [Dependencies] are missing
+    NoDiscSpace,           // not enough free space
+    NoAdminRights,         // Setup does not run with administrator rights
+};
+
+// How a run of Setup ends: the exit code of an attended run, whether Windows is to be restarted
+// once everything is closed, and why it ended.
 struct RunOutcome {
     int exitCode = 0;
     bool restartWindows = false;
+    RunEnding ending = RunEnding::Finished;
 };
 
 // Raised where the sequence ends before the operation that decided it returns (a finished

@@ -13,7 +13,8 @@ public:
         Assembly,      // the name, as the program's activation context maps it
     };
 
-    // Loads the library; a failure is logged with the Windows error code.
+    // Loads the library; a failure is logged with the Windows error code. `fileName` is kept, not
+    // copied: a literal.
     explicit SystemLibrary(const wchar_t* fileName, Source source = Source::SystemFolder);
     SystemLibrary(const SystemLibrary&) = delete;
     SystemLibrary& operator=(const SystemLibrary&) = delete;

@@ -125,6 +125,9 @@ bool CDlgManager::showInstallFinishedDialog()
 {
     const wchar_t* const fn = L"CDlgManager::showInstallFinishedDialog";
     SETUP_LOG(fn, L"==> showInstallFinishedDialog()");
+    if (unattended()) {
+        return answerUnattended(fn, L"showInstallFinishedDialog", true);
+    }
     try {
         freeze();
         if (!finishDialog_ && !installFinishDialog_) {
@@ -151,6 +154,9 @@ bool CDlgManager::showFinishedDialog(const std::wstring& message)
 {
     const wchar_t* const fn = L"CDlgManager::showFinishedDialog";
     SETUP_LOG(fn, L"==> showFinishedDialog()");
+    if (unattended()) {
+        return answerUnattended(fn, L"showFinishedDialog", true, FillProductName(message));
+    }
     try {
         freeze();
         const int answer = showBox(FillProductName(message), kInformation);
@@ -165,6 +171,9 @@ bool CDlgManager::showUnInstallationDialog()
 {
     const wchar_t* const fn = L"CDlgManager::showUnInstallationDialog";
     SETUP_LOG(fn, L"==> showUnInstallationDialog()");
+    if (unattended()) {
+        return answerUnattended(fn, L"showUnInstallationDialog", true);
+    }
     if (uninstallDlgShown_) {
         SETUP_LOG(fn, L"Uninstall dialog already shown.");
         return false;
@@ -179,6 +188,9 @@ bool CDlgManager::showDisconnectDeviceDialog()
 {
     const wchar_t* const fn = L"CDlgManager::showDisconnectDeviceDialog";
     SETUP_LOG(fn, L"==> showDisconnectDeviceDialog()");
+    if (unattended()) {
+        return answerUnattended(fn, L"showDisconnectDeviceDialog", true);
+    }
     const int answer = showBox(text(kDisconnectDevice), kWarning);
     return answeredOk(fn, L"showDisconnectDeviceDialog", answer, L".", Thaw::Never);
 }
@@ -188,6 +200,9 @@ bool CDlgManager::showOverInstallationDialog()
     const wchar_t* const fn = L"CDlgManager::showOverInstallationDialog";
     SETUP_LOG(fn, Format(L"==> showOverInstallationDialog() overinstallationDlgShown_=%s",
                          boolText(overinstallationDlgShown_)));
+    if (unattended()) {
+        return answerUnattended(fn, L"showOverInstallationDialog", true);
+    }
     if (overinstallationDlgShown_) {
         SETUP_LOG(fn, Format(L"<== showOverInstallationDialog() Overinstallation dialog already shown. "
                              L"overinstallationAccepted_=%s",
@@ -209,6 +224,9 @@ bool CDlgManager::showNotEnoughDiscSpaceDialog(const std::wstring& strDisc)
     const wchar_t* const fn = L"CDlgManager::showNotEnoughDiscSpaceDialog";
     SETUP_LOG(fn, Format(L"==> showNotEnoughDiscSpaceDialog() CString strDisc=%s",
                          strDisc.empty() ? L"Not specified" : strDisc.c_str()));
+    if (unattended()) {
+        return answerUnattended(fn, L"showNotEnoughDiscSpaceDialog", true, text(kNotEnoughDiscSpace));
+    }
     freeze();
     const int answer = showBox(text(kNotEnoughDiscSpace), kError);
     return answeredOk(fn, L"showNotEnoughDiscSpaceDialog", answer, L"...", Thaw::Never);
@@ -218,6 +236,9 @@ bool CDlgManager::showMissingDependenciesDialog(const std::wstring& strDependenc
 {
     const wchar_t* const fn = L"CDlgManager::showMissingDependenciesDialog";
     SETUP_LOG(fn, L"==> showMissingDependenciesDialog() strDependencies=" + strDependencies);
+    if (unattended()) {
+        return answerUnattended(fn, L"showMissingDependenciesDialog", true, L"missing: " + strDependencies);
+    }
     freeze();
     const std::wstring message = text(kDependenciesFirst) + L"\n\n" + strDependencies + L"\n" + text(kDependenciesLast);
     const int answer = showBox(message, kError);
@@ -228,6 +249,9 @@ bool CDlgManager::showBRRepairDialog()
 {
     const wchar_t* const fn = L"CDlgManager::showBRRepairDialog";
     SETUP_LOG(fn, L"==> showBRRepairDialog()");
+    if (unattended()) {
+        return answerUnattended(fn, L"showBRRepairDialog", true);
+    }
     freeze();
     const int answer = showBox(text(kRepairQuestion), kQuestion);
     return answeredYesNo(fn, L"showBRRepairDialog", answer).value_or(false);
@@ -237,6 +261,9 @@ bool CDlgManager::showInterruptedDialog()
 {
     const wchar_t* const fn = L"CDlgManager::showInterruptedDialog";
     SETUP_LOG(fn, L"==> showInterruptedDialog()");
+    if (unattended()) {
+        return answerUnattended(fn, L"showInterruptedDialog", true, text(kInterruptedFirst));
+    }
     freeze();
     const int answer = showBox(text(kInterruptedFirst) + L"\n\n" + text(kInterruptedLast), kInformation);
     return answeredOk(fn, L"showInterruptedDialog", answer, L".", Thaw::OnAnswer);
@@ -246,6 +273,9 @@ bool CDlgManager::showRestartDialog(const std::wstring& caption)
 {
     // Logged under the name the restart question has always had in the log.
     SETUP_LOG(L"CLogoff::ShowQuestionBox", L"Displaying Message Box");
+    if (unattended()) {
+        return answerUnattended(L"CDlgManager::showRestartDialog", L"showRestartDialog", !noRestart_);
+    }
     freeze();
     const UINT type = MessageBoxType(kRestartQuestion, CLangUtilities::getInstance().getBidiState());
     const int answer = showBox(text(kRestart), caption, type);
@@ -255,6 +285,28 @@ bool CDlgManager::showRestartDialog(const std::wstring& caption)
 
 void CDlgManager::showRefusalDialog(unsigned textId, const std::wstring& caption, bool readingDirection)
 {
+    if (unattended()) {
+        answerUnattended(L"CDlgManager::showRefusalDialog", L"showRefusalDialog", true, text(textId));
+        return;
+    }
     const DWORD bidiState = readingDirection ? CLangUtilities::getInstance().getBidiState() : 0;
     showBox(text(textId), caption, MessageBoxType(kRefusal, bidiState));
+}
+
+void CDlgManager::setAttendance(Attendance attendance, bool noRestart)
+{
+    attendance_ = attendance;
+    noRestart_ = noRestart;
+}
+
+bool CDlgManager::answerUnattended(const wchar_t* fn, const std::wstring& operation, bool answer,
+                                   const std::wstring& message) const
+{
+    if (!message.empty()) {
+        SETUP_LOG(fn, L"Unattended: " + operation + L"() not shown: " + message);
+    } else {
+        SETUP_LOG(fn, L"Unattended: " + operation + (answer ? L"() answered YES without a window."
+                                                            : L"() answered NO without a window."));
+    }
+    return answer;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/RunSwitches.h"
 #include "ui/CInstallFinishDialog.h"
 #include "ui/CProgressDialog.h"
 
@@ -40,10 +41,15 @@ public:
     // of an older version keeps left-to-right reading in every language.
     void showRefusalDialog(unsigned textId, const std::wstring& caption, bool readingDirection = true);
 
-    // The dialogs it owns; null when one could not be created.
-    CProgressDialog* getProgressDialog() { return progressDialog_.get(); }
-    CProgressDialog* getItemProgressDialog() { return itemProgressDialog_.get(); }
-    CProgressDialog* getRollBackProgressDialog() { return rollBackProgressDialog_.get(); }
+    // An unattended run: every question gets its fixed answer and every message is logged, without
+    // a window (Yes and OK; the restart question Yes unless `noRestart`); no finish dialog; and in
+    // a quiet run no progress dialog either.
+    void setAttendance(Attendance attendance, bool noRestart);
+
+    // The dialogs it owns; null when one could not be created, or none is to be shown.
+    CProgressDialog* getProgressDialog() { return shows(progressDialog_); }
+    CProgressDialog* getItemProgressDialog() { return shows(itemProgressDialog_); }
+    CProgressDialog* getRollBackProgressDialog() { return shows(rollBackProgressDialog_); }
     CInstallFinishDialog* getInstallFinishDialog() { return installFinishDialog_.get(); }
 
     // Replaces MessageBoxW (with no owner window), so that tests can watch every box.
@@ -54,6 +60,15 @@ public:
 
 private:
     enum class Thaw { OnAnswer, Never };
+
+    bool unattended() const { return attendance_ != Attendance::Interactive; }
+    CProgressDialog* shows(const std::unique_ptr<CProgressDialog>& dialog) const
+    {
+        return attendance_ == Attendance::Quiet ? nullptr : dialog.get();
+    }
+    // Logs the question's fixed answer (or the message not shown) and gives `answer`.
+    bool answerUnattended(const wchar_t* fn, const std::wstring& operation, bool answer,
+                          const std::wstring& message = std::wstring()) const;
 
     int showBox(const std::wstring& text, UINT buttonsAndIcon);
     int showBox(const std::wstring& text, const std::wstring& caption, UINT type);
@@ -73,4 +88,6 @@ private:
     std::unique_ptr<CInstallFinishDialog> installFinishDialog_;
     MessageBoxFunction messageBox_;
     FinishDialogFunction finishDialog_;
+    Attendance attendance_ = Attendance::Interactive;
+    bool noRestart_ = false;
 };

@@ -10,8 +10,7 @@
 #include <commctrl.h>
 
 CProgressDialog::CProgressDialog(HWND /*parent*/)
-    : stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      dialogReady_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    : dialogReady_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
     SETUP_LOG(L"CProgressDialog::CProgressDialog", L"Created");
 }

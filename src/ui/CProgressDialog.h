@@ -2,6 +2,7 @@
 #include "base/ScopedHandle.h"
 #include "ui/DialogWindow.h"
 #include "ui/GdiHandles.h"
+#include "ui/ProgressFreeze.h"
 
 #include <windows.h>
 
@@ -13,7 +14,8 @@
 //
 // While shown it runs on two threads of its own: the dialog thread owns the window, the progress
 // thread moves the bar by posting messages to it. The main thread talks to it only through
-// ShowDialog, CloseDialog, suspendProgressBar and resumeProgressBar.
+// ShowDialog, CloseDialog, suspendProgressBar and resumeProgressBar (one thread makes all four
+// calls).
 class CProgressDialog : public DialogWindow {
 public:
     static constexpr unsigned kTemplateId = 146;
@@ -32,17 +34,17 @@ public:
                     int value2 = 0);
     // Runs the bar to its end, stops both threads and writes "ProgressDlgState" 0; nothing
     // happens when the dialog is hidden. The stop cuts the bar's current rest short, so the close
-    // takes the run to the end (at most 99 steps of 10 ms) and the final 250 ms. A frozen bar is
-    // thawed first: the wait for the progress thread has no limit.
+    // takes the run to the end (at most 99 steps of 10 ms) and the final 250 ms. The stop ends
+    // the wait of a progress thread that a freeze holds too, and every freeze is taken back.
     void CloseDialog();
     // Freeze and thaw the bar (counted) while "ProgressDlgState" holds an install, uninstall or
-    // repair state.
+    // repair state. A freeze returns once the progress thread stands still between two steps,
+    // or at once when it has ended.
     void suspendProgressBar();
     void resumeProgressBar();
 
     // A roll-back dialog runs its bar backwards. Set it before ShowDialog.
     void setRollBackMode(bool backwards) { rollBackMode = backwards; }
-    bool getRollBackMode() const { return rollBackMode; }
     bool isDisplayed() const { return bDisplayed; }
     // Where the bar starts at the next ShowDialog (by default 0 forwards and 100 backwards).
     void setStartPosition(int position) { startPosition_ = position; }
@@ -73,12 +75,11 @@ private:
     std::atomic<HWND> progressCtrl{nullptr};
     HWND textEdit = nullptr;
     bool bDisplayed = false;
-    std::atomic<bool> stopProgress{false};
     bool rollBackMode = false;
     HWND iconStatic = nullptr;
 
-    // Wakes the progress thread from its rest when the dialog closes.
-    UniqueHandle stopEvent_;
+    // The progress thread's waits: ended by the close, held by a freeze.
+    ProgressFreeze freeze_;
     // Set by the dialog thread once its window exists (or could not be created).
     UniqueHandle dialogReady_;
     DWORD dialogThreadId_ = 0;

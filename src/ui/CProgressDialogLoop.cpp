@@ -48,27 +48,25 @@ DWORD WINAPI CProgressDialog::ProgressThread(LPVOID dialog)
     return 0;
 }
 
-// From its first log line to its return the loop only posts messages to the bar and waits: it
-// logs nothing, allocates nothing and takes no lock, so that the main thread may suspend it at
-// any instant.
+// A freeze holds the thread in one of its waits (freeze_): before the first position and in the
+// rests between positions, never inside a step, a log entry or an allocation.
 void CProgressDialog::LoopProgress()
 {
     const bool backwards = rollBackMode;
     SETUP_LOG(L"CProgressDialog::LoopProgress", backwards ? L"rollBackMode=TRUE" : L"rollBackMode=FALSE");
     // The timetable starts when the bar exists, so that its first position is seen (a stop or a
     // dialog that cannot be created ends the wait too).
-    const HANDLE startSignals[] = {dialogReady_.get(), stopEvent_.get()};
-    WaitForMultipleObjects(2, startSignals, FALSE, kDialogReadyWaitMs);
+    freeze_.wait(kDialogReadyWaitMs, dialogReady_.get());
     setBar(PBM_SETRANGE, 0, MAKELPARAM(ProgressTimetable::kLowest, ProgressTimetable::kHighest));
     setBar(PBM_SETSTEP, 1, 0);
 
     int position = startPosition_ >= 0 ? startPosition_
                    : backwards        ? ProgressTimetable::kBackwardStart
                                       : ProgressTimetable::kForwardStart;
-    while (!stopProgress.load()) {
+    while (!freeze_.stopped()) {
         setBarPosition(position);
-        // A stop ends the rest at once.
-        WaitForSingleObject(stopEvent_.get(), ProgressTimetable::restMs(position, backwards));
+        // A stop ends the rest at once; a freeze holds it, and it goes on for the time it had left.
+        freeze_.wait(ProgressTimetable::restMs(position, backwards));
         position = ProgressTimetable::next(position, backwards);
     }
     runToEnd(position);

@@ -20,7 +20,6 @@ bool freezableState(int state)
 }
 
 constexpr DWORD kDialogThreadWaitMs = 5000;
-constexpr DWORD kThreadFailed = static_cast<DWORD>(-1);
 
 }  // namespace
 
@@ -51,9 +50,12 @@ void CProgressDialog::ShowDialog(const std::wstring& title, const std::wstring& 
 
 void CProgressDialog::updateTexts(const std::wstring& title, const std::wstring& text)
 {
-    if (bDisplayed) {
-        // The dialog thread reads the texts while it creates the window; change them after that.
-        WaitForSingleObject(dialogReady_.get(), kDialogThreadWaitMs);
+    // The dialog thread reads the texts while it creates the window; change them after that, or
+    // not at all when it is still not done.
+    if (bDisplayed && WaitForSingleObject(dialogReady_.get(), kDialogThreadWaitMs) != WAIT_OBJECT_0) {
+        SETUP_LOG(L"CProgressDialog::ShowDialog",
+                  L"WARNING: Dialog thread not ready after 5 seconds, texts not changed.");
+        return;
     }
     strTitle = title;
     strText = text;
@@ -70,8 +72,7 @@ void CProgressDialog::startThreads()
     SETUP_LOG(fn, L"Starting threads");
     try {
         bDisplayed = true;
-        stopProgress.store(false);
-        ResetEvent(stopEvent_.get());
+        freeze_.restart();
         ResetEvent(dialogReady_.get());
         SETUP_LOG(fn, L"Starting dialog thread....");
         dialogThread.reset(CreateThread(nullptr, 0, &CProgressDialog::DialogThread, this, 0, &dialogThreadId_));
@@ -93,8 +94,7 @@ void CProgressDialog::CloseDialog()
     try {
         CRegistryUtils::getInstance().setProgressDlgState(0);
         SETUP_LOG(fn, L"Closing threads");
-        stopProgress.store(true);
-        SetEvent(stopEvent_.get());
+        freeze_.stop();
         thawBeforeClosing();
         SETUP_LOG(fn, L"Waiting for progress thread to quit");
         WaitForSingleObject(progressThread.get(), INFINITE);
@@ -111,15 +111,12 @@ void CProgressDialog::CloseDialog()
 
 void CProgressDialog::thawBeforeClosing()
 {
-    // A frozen progress thread would never see the stop: the wait for it below has no limit.
-    DWORD previous = ResumeThread(progressThread.get());
-    if (previous == kThreadFailed || previous == 0) {
-        return;
-    }
-    SETUP_LOG(L"CProgressDialog::CloseDialog",
-              Format(L"Progress bar is frozen (suspend count %d), thawing it before closing", static_cast<int>(previous)));
-    while (previous != kThreadFailed && previous > 1) {
-        previous = ResumeThread(progressThread.get());
+    // The stop has ended the wait of a parked progress thread already; the freezes are taken
+    // back too, so that no thaw is owed to a dialog that is gone.
+    const int depth = freeze_.thawAll();
+    if (depth > 0) {
+        SETUP_LOG(L"CProgressDialog::CloseDialog",
+                  Format(L"Progress bar is frozen (suspend count %d), thawing it before closing", depth));
     }
 }
 
@@ -151,12 +148,12 @@ void CProgressDialog::suspendProgressBar()
             SETUP_LOG(fn, L"progressThread == NULL");
             return;
         }
-        const DWORD result = SuspendThread(progressThread.get());
-        if (result == kThreadFailed) {
-            SETUP_LOG(fn, Format(L"Suspend failed, suspRes=%d, errCode=%d", static_cast<int>(result),
-                                 static_cast<int>(GetLastError())));
+        // The log calls the number of freezes before this one the suspend count.
+        const int result = freeze_.freeze(progressThread.get());
+        if (result < 0) {
+            SETUP_LOG(fn, Format(L"Suspend failed, suspRes=%d, errCode=%d", result, static_cast<int>(GetLastError())));
         } else {
-            SETUP_LOG(fn, Format(L"Suspend successful, suspRes=%d", static_cast<int>(result)));
+            SETUP_LOG(fn, Format(L"Suspend successful, suspRes=%d", result));
         }
     } catch (...) {
         SETUP_LOG(fn, L"ERROR: Unknown exception caught!");
@@ -177,8 +174,7 @@ void CProgressDialog::resumeProgressBar()
             SETUP_LOG(fn, L"progressThread == NULL");
             return;
         }
-        const DWORD result = ResumeThread(progressThread.get());
-        SETUP_LOG(fn, Format(L"resumeRes=%d", static_cast<int>(result)));
+        SETUP_LOG(fn, Format(L"resumeRes=%d", freeze_.thaw()));
     } catch (...) {
         SETUP_LOG(fn, L"ERROR: Unknown exception caught!");
     }

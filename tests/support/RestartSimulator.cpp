@@ -1,6 +1,7 @@
 #include "support/RestartSimulator.h"
 
 #include "support/RegTestKeys.h"
+#include "support/SetupKeys.h"
 
 #include <windows.h>
 
@@ -88,6 +89,8 @@ WinebootDisabled::~WinebootDisabled()
 Restart simulateRestart(const std::wstring& runValueName)
 {
     Restart done;
+    // Volatile keys do not outlive Windows: Setup's mark of a restart asked for goes.
+    RegDeleteKeyW(HKEY_CURRENT_USER, setupkeys::kRestartMark);
     done.fileOperations = performPendingOperations();
     // A 32-bit Windows has one view only: the second look then finds the value gone.
     takeRunOnce(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, runValueName, done.commands);

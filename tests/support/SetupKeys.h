@@ -14,6 +14,8 @@ const wchar_t* const kBrennik = L"Software\\Brennik";
 const wchar_t* const kAppKey = L"Software\\Brennik\\" SETUP_TEST_SUITE_GUID;
 const wchar_t* const kRunOnce = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 const wchar_t* const kUninstall = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+// Volatile: written when Setup asks for a restart, gone once Windows has restarted.
+const wchar_t* const kRestartMark = L"Software\\" SETUP_TEST_SUITE_GUID L".RestartAsked";
 // The suite's entry in the list of installed programs.
 const wchar_t* const kEntry = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" SETUP_TEST_SUITE_GUID;
 const wchar_t* const kVellacor = L"SOFTWARE\\Vellacor";

@@ -41,4 +41,19 @@ bool barMovesFrom(HWND dialog, int from, DWORD timeoutMs)
     return waitUntil([&] { return barPosition(dialog) != from; }, timeoutMs);
 }
 
+int settledBarPosition(HWND dialog)
+{
+    // A step the progress thread never sets (it sets 1), posted behind the messages waiting:
+    // once the bar reports it, they have all been handled.
+    HWND bar = GetDlgItem(dialog, 1000);
+    const LRESULT marker = SendMessageW(bar, PBM_GETSTEP, 0, 0) == 2 ? 3 : 2;
+    if (!PostMessageW(bar, PBM_SETSTEP, static_cast<WPARAM>(marker), 0)) {
+        return -1;
+    }
+    if (!waitUntil([&] { return SendMessageW(bar, PBM_GETSTEP, 0, 0) == marker; }, 5000, 1)) {
+        return -1;
+    }
+    return barPosition(dialog);
+}
+
 }  // namespace progresswindow

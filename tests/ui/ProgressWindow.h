@@ -18,5 +18,9 @@ bool barStaysFor(HWND dialog, DWORD periodMs);
 DWORD leavesPositionWithinMs(HWND dialog);
 // Waits until the bar shows another position than `from`.
 bool barMovesFrom(HWND dialog, int from, DWORD timeoutMs = 8000);
+// The bar's position once the bar has handled every message posted to it before the call (a
+// position asked for at once is answered ahead of them); -1 when the bar does not get there
+// within 5 s.
+int settledBarPosition(HWND dialog);
 
 }  // namespace progresswindow

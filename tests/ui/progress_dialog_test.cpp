@@ -1,6 +1,7 @@
 // The progress dialog on its own two threads, seen from the main thread as a user sees it.
 #include "ui/ModalAnswerer.h"
 #include "ui/ProgressWindow.h"
+#include "ui/ThreadStartHold.h"
 #include "ui/UiTestEnvironment.h"
 
 #include "registry/CRegistryUtils.h"
@@ -34,6 +35,13 @@ RECT dialogUnits(HWND dialog, RECT rect)
 int widthOf(const RECT& rect)
 {
     return rect.right - rect.left;
+}
+
+std::wstring caption(HWND window)
+{
+    wchar_t buffer[256] = {};
+    GetWindowTextW(window, buffer, 256);
+    return buffer;
 }
 
 class ProgressDialog : public uitest::UiTest {};
@@ -121,6 +129,28 @@ TEST_F(ProgressDialog, ShowingAgainOnlyChangesTextsAndState)
     EXPECT_NE(pw::waitFor(L"Progress probe C"), nullptr);
     dialog.CloseDialog();
     EXPECT_EQ(log.count(L"Starting threads", kShow), 2u);
+}
+
+// A dialog thread that has not made its window 5 s after the first ShowDialog keeps the second
+// from changing the texts it reads: the window comes with the first texts, and the second call
+// stores its state and logs that the texts stayed.
+TEST_F(ProgressDialog, ShowingAgainLeavesTheTextsToALateDialogThread)
+{
+    SKIP_UNLESS_CONCURRENT_THREADS_RELIABLE();
+    CProgressDialog dialog;
+    const TestLog log;
+    {
+        const ThreadStartHold hold;
+        dialog.ShowDialog(L"Progress probe A", L"Installing", 1001);
+        ASSERT_TRUE(ThreadStartHold::waitForHeldThread(5000)) << "the dialog thread was not held";
+        dialog.ShowDialog(L"Progress probe B", L"Repairing", 1003);
+    }
+    ASSERT_TRUE(waitUntil([&] { return dialog.window() != nullptr && IsWindowVisible(dialog.window()); }, 30000));
+    EXPECT_EQ(caption(dialog.window()), L"Progress probe A");
+    EXPECT_EQ(pw::text(dialog.window()), L"Installing");
+    EXPECT_EQ(storedState(), 1003);
+    EXPECT_TRUE(log.contains(L"WARNING: Dialog thread not ready after 5 seconds, texts not changed.", kShow));
+    dialog.CloseDialog();
 }
 
 // Closing a hidden dialog does nothing: no log line, "ProgressDlgState" untouched.

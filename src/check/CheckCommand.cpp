@@ -1,0 +1,86 @@
+#include "check/CheckCommand.h"
+
+#include "check/FindingReport.h"
+#include "check/SetupChecker.h"
+#include "check/SetupFileLoader.h"
+#include "check/SetupFileText.h"
+#include "log/Format.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+int CheckCommand::main(const std::vector<std::wstring>& arguments)
+{
+    const std::optional<Options> options = parse(arguments);
+    if (!options) {
+        print(L"usage: SetupCheck.exe [path\\Setup.ini] [--json]\n", true);
+        return kUnreadable;
+    }
+    return run(*options);
+}
+
+std::optional<CheckCommand::Options> CheckCommand::parse(const std::vector<std::wstring>& arguments)
+{
+    Options options;
+    bool fileGiven = false;
+    for (const std::wstring& argument : arguments) {
+        if (argument == L"--json") {
+            options.json = true;
+        } else if (!fileGiven && !argument.empty() && argument[0] != L'-') {
+            options.file = argument;
+            fileGiven = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+int CheckCommand::run(const Options& options)
+{
+    const std::wstring path = fullPath(options.file);
+    DWORD error = ERROR_SUCCESS;
+    const std::optional<SetupFileText> text = SetupFileText::read(path, error);
+    if (!text) {
+        print(options.file + Format(L": cannot read the file (Windows error %u)\n", static_cast<unsigned>(error)), true);
+        return kUnreadable;
+    }
+    const std::vector<Finding> findings = SetupChecker::check(SetupFileLoader(path, *text).load());
+    if (options.json) {
+        print(FindingReport::json(options.file, findings) + L"\n", false);
+    } else {
+        for (const Finding& finding : findings) {
+            print(FindingReport::line(options.file, finding) + L"\n", false);
+        }
+    }
+    const bool errors = std::any_of(findings.begin(), findings.end(),
+                                    [](const Finding& f) { return f.severity == Severity::Error; });
+    return errors ? kErrors : kClean;
+}
+
+std::wstring CheckCommand::fullPath(const std::wstring& file)
+{
+    const DWORD size = GetFullPathNameW(file.c_str(), 0, nullptr, nullptr);
+    if (size == 0) {
+        return file;
+    }
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(file.c_str(), size, &full[0], nullptr);
+    full.resize(length < size ? length : 0);
+    return full.empty() ? file : full;
+}
+
+// A console shows the text as it is; a pipe or file (a build log) receives UTF-8.
+void CheckCommand::print(const std::wstring& text, bool toError)
+{
+    const HANDLE output = GetStdHandle(toError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (GetConsoleMode(output, &mode)) {
+        WriteConsoleW(output, text.c_str(), static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+    const AnsiText bytes = Narrow(text, CP_UTF8);
+    WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size() - 1), &written, nullptr);
+}

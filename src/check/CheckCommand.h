@@ -1,0 +1,30 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// SetupCheck's command line and outcome:
+//   SetupCheck.exe [path\Setup.ini] [--json]
+// Exit code 0 when the file has no error (warnings allowed), 1 when it has errors, 2 when it
+// cannot be read (or the command line is not understood).
+class CheckCommand {
+public:
+    enum ExitCode { kClean = 0, kErrors = 1, kUnreadable = 2 };
+
+    struct Options {
+        std::wstring file = L"Setup.ini";
+        bool json = false;
+    };
+    // The whole program: the arguments after the program's name -> the exit code.
+    static int main(const std::vector<std::wstring>& arguments);
+    // Nothing when the arguments are not understood.
+    static std::optional<Options> parse(const std::vector<std::wstring>& arguments);
+
+    // Checks the file and prints the findings (to standard output) or why the file cannot be
+    // read (to standard error); returns the exit code.
+    static int run(const Options& options);
+
+private:
+    static std::wstring fullPath(const std::wstring& file);
+    static void print(const std::wstring& text, bool toError);
+};

@@ -1,0 +1,99 @@
+#include "check/KnownKeys.h"
+
+#include "check/TextTools.h"
+
+// Found where Setup reads them: CFileParser::GetSetting callers (sequencer, log settings, upgrade
+// operation, finish dialog), the item record and "verbose" of the sequencer's item run, and the
+// dependency check.
+const std::vector<KnownKey>& KnownKeys::all()
+{
+    static const std::vector<KnownKey> keys = {
+        {L"app_name", KeyPlace::Settings, ValueKind::Text},
+        {L"company_name", KeyPlace::Settings, ValueKind::Text},
+        {L"app_version", KeyPlace::Settings, ValueKind::Version},
+        {L"upgrade", KeyPlace::Settings, ValueKind::Code},
+        {L"args", KeyPlace::Settings, ValueKind::Text},
+        {L"verbose", KeyPlace::Settings, ValueKind::Switch},
+        {L"log_enabled", KeyPlace::Settings, ValueKind::Switch},
+        {L"log_append", KeyPlace::Settings, ValueKind::Switch},
+        {L"log_filename", KeyPlace::Settings, ValueKind::Text},
+        {L"common_files", KeyPlace::Settings, ValueKind::Text},
+        {L"total_size", KeyPlace::Settings, ValueKind::Size},
+        {L"install_disc", KeyPlace::Settings, ValueKind::Text},
+        {L"readme_file", KeyPlace::Settings, ValueKind::Text},
+        {L"application_file", KeyPlace::Settings, ValueKind::Text},
+        {L"ignore_pendings", KeyPlace::Settings, ValueKind::Text},
+
+        {L"name", KeyPlace::Items, ValueKind::Text},
+        {L"dependency", KeyPlace::Items, ValueKind::Text},  // starts an item; its value is not read
+        {L"exec", KeyPlace::Items, ValueKind::Text},
+        {L"mode", KeyPlace::Items, ValueKind::Mode},
+        {L"args", KeyPlace::Items, ValueKind::Text},
+        {L"wait", KeyPlace::Items, ValueKind::Wait},
+        {L"check", KeyPlace::Items, ValueKind::Code},
+        {L"upgrade", KeyPlace::Items, ValueKind::Code},
+        {L"fromVersion", KeyPlace::Items, ValueKind::Version},
+        {L"toVersion", KeyPlace::Items, ValueKind::Version},
+        {L"reboot", KeyPlace::Items, ValueKind::Reboot},
+        {L"64bit", KeyPlace::Items, ValueKind::Switch},
+        {L"32bit", KeyPlace::Items, ValueKind::Switch},
+        {L"verbose", KeyPlace::Items, ValueKind::Switch},
+
+        {L"dependency", KeyPlace::Dependencies, ValueKind::Text},
+        {L"name", KeyPlace::Dependencies, ValueKind::Text},  // starts an item; its value is not read
+        {L"path", KeyPlace::Dependencies, ValueKind::Text},
+        {L"binary", KeyPlace::Dependencies, ValueKind::Text},
+        {L"upgrade", KeyPlace::Dependencies, ValueKind::Code},
+    };
+    return keys;
+}
+
+const std::vector<std::wstring>& KnownKeys::modes()
+{
+    static const std::vector<std::wstring> names = {L"INSTALL", L"INSTALLMSI", L"UNINSTALLMSI", L"REPAIRMSI",
+                                                    L"MSIEXEC"};
+    return names;
+}
+
+KeyPlace KnownKeys::placeOf(const std::wstring& section)
+{
+    if (TextTools::sameIgnoringCase(section, L"Settings")) {
+        return KeyPlace::Settings;
+    }
+    return TextTools::sameIgnoringCase(section, L"Dependencies") ? KeyPlace::Dependencies : KeyPlace::Items;
+}
+
+const KnownKey* KnownKeys::find(KeyPlace place, const std::wstring& name)
+{
+    for (const KnownKey& key : all()) {
+        if (key.place == place && name == key.name) {
+            return &key;
+        }
+    }
+    return nullptr;
+}
+
+const KnownKey* KnownKeys::findOtherCase(KeyPlace place, const std::wstring& name)
+{
+    for (const KnownKey& key : all()) {
+        if (key.place == place && TextTools::sameIgnoringCase(name, key.name)) {
+            return &key;
+        }
+    }
+    return nullptr;
+}
+
+std::wstring KnownKeys::suggestion(KeyPlace place, const std::wstring& name)
+{
+    std::wstring best;
+    size_t bestDistance = 3;  // at most two edits, and fewer than half the key's letters
+    for (const KnownKey& key : all()) {
+        const std::wstring candidate = key.name;
+        const size_t distance = TextTools::editDistance(name, candidate);
+        if (key.place == place && distance < bestDistance && distance * 2 < candidate.size()) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}

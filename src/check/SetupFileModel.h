@@ -1,0 +1,52 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// One line of a section, as the profile API returns it and as Setup's parser splits it.
+struct SetupEntry {
+    int line = 0;            // the line's number in the file's text
+    std::wstring text;       // the line as the profile API returns it
+    std::wstring key;        // the text before the first "="
+    std::wstring name;       // item sections: the key before its first "_"; [Settings]: the key
+    std::wstring written;    // the text after the first "=", as written
+    std::wstring value;      // the value as Setup reads it: constants substituted
+    bool hasEquals = false;
+    bool hasUnderscore = false;
+};
+
+// One item of an item section, grouped as Setup's parser groups it: a line whose key is "name"
+// or "dependency" (any letter case) starts the next item, whatever the suffix says.
+struct SetupItem {
+    int number = 0;  // 1, 2, 3 ... in file order; 0 for the lines before the first item
+    std::vector<SetupEntry> entries;
+
+    int line() const { return entries.empty() ? 0 : entries.front().line; }
+    // The entry whose value Setup keeps for a key (the last one), or nothing.
+    const SetupEntry* find(const std::wstring& name) const;
+    std::wstring value(const std::wstring& name) const;
+};
+
+struct SetupSection {
+    std::wstring name;  // as written in its first header
+    int line = 0;       // the line of that header
+    std::vector<SetupEntry> entries;  // every line the profile API returns, in order
+    std::vector<SetupItem> items;     // item sections only; item 0 first when there is one
+
+    // [Dependencies], [Install], [UnInstall] or [Repair], in any letter case.
+    bool holdsItems() const;
+    // The items Setup runs (numbered from 1).
+    std::vector<const SetupItem*> runItems() const;
+};
+
+// A setup description file as Setup reads it, with the line numbers of its text.
+struct SetupFileModel {
+    std::wstring folder;  // the folder of the file, with a trailing backslash
+    std::vector<SetupSection> sections;
+
+    const SetupSection* section(const std::wstring& name) const;
+    // The [Settings] entry whose value Setup keeps for a key (the last one), or nothing.
+    const SetupEntry* setting(const std::wstring& key) const;
+    std::wstring settingValue(const std::wstring& key) const;
+    // Where a finding about a missing part of a section goes: its header, else the file's start.
+    int lineOf(const std::wstring& section) const;
+};

@@ -1,0 +1,148 @@
+#include "check/ValueChecks.h"
+
+#include "check/EntryText.h"
+#include "check/TextTools.h"
+#include "check/ValueRules.h"
+#include "exec/CVersion.h"
+#include "log/Format.h"
+
+#include <cwchar>
+
+using EntryText::keyAndValue;
+
+void ValueChecks::run(const SetupFileModel& model, FindingList& findings)
+{
+    for (const SetupSection& section : model.sections) {
+        const bool settings = TextTools::sameIgnoringCase(section.name, L"Settings");
+        if (!settings && !section.holdsItems()) {
+            continue;
+        }
+        const KeyPlace place = KnownKeys::placeOf(section.name);
+        for (const SetupEntry& entry : section.entries) {
+            if (entry.hasEquals && (settings || entry.hasUnderscore)) {
+                checkEntry(place, entry, findings);
+            }
+        }
+    }
+}
+
+void ValueChecks::checkEntry(KeyPlace place, const SetupEntry& entry, FindingList& findings)
+{
+    checkConstants(entry, findings);
+    const KnownKey* key = KnownKeys::find(place, entry.name);
+    if (key == nullptr) {
+        return;
+    }
+    switch (key->kind) {
+    case ValueKind::Switch:
+        return checkSwitch(entry, findings);
+    case ValueKind::Wait:
+        return checkWait(entry, findings);
+    case ValueKind::Reboot:
+        return checkReboot(entry, findings);
+    case ValueKind::Mode:
+        return checkMode(entry, findings);
+    case ValueKind::Code:
+        return checkCode(place, entry, findings);
+    case ValueKind::Version:
+        return checkVersion(entry, findings);
+    case ValueKind::Size:
+        return checkSize(entry, findings);
+    case ValueKind::Text:
+        return;
+    }
+}
+
+void ValueChecks::checkSwitch(const SetupEntry& entry, FindingList& findings)
+{
+    if (entry.value.empty() || ValueRules::isOneOf(entry.value, L"TRUE|FALSE")) {
+        return;
+    }
+    findings.error(entry.line, entry.key,
+                   keyAndValue(entry) + L" is neither TRUE nor FALSE; Setup reads it as FALSE");
+}
+
+void ValueChecks::checkWait(const SetupEntry& entry, FindingList& findings)
+{
+    if (entry.value.empty() || ValueRules::isOneOf(entry.value, L"TRUE|FALSE")) {
+        return;
+    }
+    findings.error(entry.line, entry.key,
+                   keyAndValue(entry) + L" is neither TRUE nor FALSE; Setup waits (only FALSE does not)");
+}
+
+// The sequencer compares the option upper-cased, but keeps an exit code 3010 from asking for a
+// restart at once only for "False" written exactly so.
+void ValueChecks::checkReboot(const SetupEntry& entry, FindingList& findings)
+{
+    if (entry.value.empty() || ValueRules::isOneOf(entry.value, L"TRUE|AUTO")) {
+        return;
+    }
+    if (!ValueRules::isOneOf(entry.value, L"FALSE")) {
+        findings.error(entry.line, entry.key,
+                       keyAndValue(entry) +
+                           L" is not TRUE, AUTO or FALSE; Setup restarts for it only when an item asks (3010)");
+    } else if (entry.value != L"False") {
+        findings.warning(entry.line, entry.key,
+                         keyAndValue(entry) +
+                             L": only \"False\" in exactly that letter case keeps an exit code 3010 from asking "
+                             L"for a restart at once");
+    }
+}
+
+void ValueChecks::checkMode(const SetupEntry& entry, FindingList& findings)
+{
+    std::wstring list;
+    for (const std::wstring& mode : KnownKeys::modes()) {
+        list += (list.empty() ? L"" : L", ") + mode;
+        if (ValueRules::isOneOf(entry.value, mode)) {
+            return;
+        }
+    }
+    findings.error(entry.line, entry.key,
+                   keyAndValue(entry) + L" is not a mode (" + list +
+                       L"); the item would execute nothing and count as a success");
+}
+
+void ValueChecks::checkCode(KeyPlace place, const SetupEntry& entry, FindingList& findings)
+{
+    if (entry.value.empty() || ValueRules::isBracedGuid(entry.value)) {
+        return;
+    }
+    findings.error(entry.line, entry.key,
+                   keyAndValue(entry) + L" is not a GUID in braces ({XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}); " +
+                       (place == KeyPlace::Dependencies ? L"the dependency would always look missing"
+                                                        : L"Windows Installer knows no product by it"));
+}
+
+void ValueChecks::checkVersion(const SetupEntry& entry, FindingList& findings)
+{
+    if (entry.value.empty() || ValueRules::isVersion(entry.value)) {
+        return;
+    }
+    findings.error(entry.line, entry.key,
+                   keyAndValue(entry) + L" is not a version (numbers joined by \".\"); Setup reads it as " +
+                       TextTools::quoted(CVersion(entry.value).toString()));
+}
+
+void ValueChecks::checkSize(const SetupEntry& entry, FindingList& findings)
+{
+    if (entry.value.empty() || ValueRules::isDecimal(entry.value)) {
+        return;
+    }
+    findings.error(entry.line, entry.key,
+                   keyAndValue(entry) + L" is not a decimal number of bytes; Setup reads it as " +
+                       Format(L"%I64d", static_cast<long long>(std::wcstoll(entry.value.c_str(), nullptr, 10))));
+}
+
+void ValueChecks::checkConstants(const SetupEntry& entry, FindingList& findings)
+{
+    const std::wstring loose = ValueRules::looseConstant(entry.written);
+    if (loose.empty()) {
+        return;
+    }
+    findings.warning(entry.line, entry.key,
+                     keyAndValue(entry) + L": " + TextTools::quoted(loose) +
+                         L" is not replaced (constants are %TEMP%\\, %SETUP_AUTOLANG% and %COMMONPROGRAMFILES%, "
+                         L"upper case)");
+}

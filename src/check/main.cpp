@@ -1,0 +1,11 @@
+// SetupCheck.exe: reports the mistakes of a setup description file before it ships.
+//   SetupCheck.exe [path\Setup.ini] [--json]
+#include "check/CheckCommand.h"
+
+#include <string>
+#include <vector>
+
+int wmain(int argc, wchar_t** argv)
+{
+    return CheckCommand::main(std::vector<std::wstring>(argv + 1, argv + argc));
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include "check/Finding.h"
+#include "support/TestFiles.h"
+
+#include <string>
+#include <vector>
+
+// A setup description file in a scratch folder, checked in this process or by SetupCheck.exe.
+class CheckFixture {
+public:
+    enum class Encoding { Ansi, Utf16 };
+
+    // Writes the text (lines ending in CR LF) as Setup.ini, in the given encoding.
+    void write(const std::wstring& text, Encoding encoding = Encoding::Ansi);
+    // Creates an empty file beside Setup.ini.
+    void touch(const std::wstring& name);
+    std::vector<Finding> check() const;
+
+    // Lines 1-11: a suite without findings ([Install], [UnInstall], then [Settings]); lines
+    // appended to it start at line 12, inside [Settings].
+    static const std::wstring& cleanSuite();
+    // "line severity key" for each finding, for readable comparisons.
+    static std::vector<std::wstring> summary(const std::vector<Finding>& findings);
+
+    testfiles::ScratchDir dir{L"chk"};
+    std::wstring path = dir / L"Setup.ini";
+};

@@ -1,0 +1,150 @@
+// The findings of small setup description files: each case gives a file and exactly the findings
+// (line, severity, key) it must produce, in both encodings the profile API reads.
+#include "CheckFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+namespace {
+
+const std::wstring& kSuite = CheckFixture::cleanSuite();
+// Lines 12-15: a [Repair] item without findings; a case's own lines start at line 16, inside it.
+const std::wstring kRepair =
+    L"[Repair]\r\n"
+    L"name_1=R\r\n"
+    L"mode_1=REPAIRMSI\r\n"
+    L"upgrade_1={A5304A07-7E49-4FB7-92B9-335FAAD5A2CC}\r\n";
+
+struct Case {
+    const char* name;
+    std::wstring text;  // appended to kSuite, unless `whole`
+    std::vector<std::wstring> expected;
+    bool whole = false;
+};
+
+const Case kCases[] = {
+    // Keys no part of Setup reads.
+    {"SettingInOtherLetterCase", L"APP_NAME=x\r\n", {L"12 error APP_NAME"}},
+    {"ItemKeyInOtherLetterCase", kRepair + L"FromVersion_1=1.0\r\n", {L"16 error FromVersion_1"}},
+    {"StartingKeyInOtherLetterCaseLeavesTheItemWithoutName",
+     kRepair + L"Name_2=B\r\nmode_2=REPAIRMSI\r\nupgrade_2={A5304A07-7E49-4FB7-92B9-335FAAD5A2CC}\r\n",
+     {L"16 error Name_2", L"16 warning Name_2"}},
+    {"UnknownKey", kRepair + L"wiat_1=no\r\n", {L"16 error wiat_1"}},
+    {"KeyOfAnotherSection", kRepair + L"path_1=C:\\x\r\n", {L"16 error path_1"}},
+    {"ItemKeyWithoutUnderscore", kRepair + L"wait=FALSE\r\n", {L"16 error wait"}},
+    {"LineWithoutEquals", L"verbose\r\n", {L"12 error verbose"}},
+    {"UnknownSection", L"[Instal]\r\nname_1=x\r\n", {L"12 error [Instal]"}},
+    {"BlankAndCommentLinesKeepTheNumbering", L"\r\n; a note\r\n\r\nAPP_NAME=x\r\n", {L"15 error APP_NAME"}},
+    // Lines, sections and items.
+    {"LineBeforeTheFirstItem",
+     L"[Repair]\r\nexec_1=r.exe\r\nname_1=R\r\nmode_1=REPAIRMSI\r\nupgrade_1={A5304A07-7E49-4FB7-92B9-335FAAD5A2CC}\r\n",
+     {L"13 error exec_1"}},
+    {"SettingGivenTwice", L"app_name=Other\r\n", {L"12 warning app_name"}},
+    {"ItemKeyGivenTwice", kRepair + L"args_1=/a\r\nargs_1=/b\r\n", {L"17 warning args_1"}},
+    {"EmptyRepairSection", L"[Repair]\r\n", {L"12 warning [Repair]"}},
+    {"ItemWithoutMode", L"[Repair]\r\nname_1=R\r\n", {L"13 error name_1"}},
+    {"InstallItemWithoutExec", L"[Repair]\r\nname_1=R\r\nmode_1=INSTALLMSI\r\n", {L"13 error name_1"}},
+    {"RepairItemWithoutUpgrade", L"[Repair]\r\nname_1=R\r\nmode_1=REPAIRMSI\r\n", {L"13 error name_1"}},
+    {"ItemStartedByDependencyHasNoName",
+     L"[Repair]\r\ndependency_1=R\r\nmode_1=REPAIRMSI\r\nupgrade_1={A5304A07-7E49-4FB7-92B9-335FAAD5A2CC}\r\n",
+     {L"13 warning dependency_1"}},
+    // Values.
+    {"ModeOutsideTheFive", L"[Repair]\r\nname_1=R\r\nmode_1=INSTAL\r\n", {L"14 error mode_1"}},
+    {"ModeInAnyLetterCase", L"[Repair]\r\nname_1=R\r\nmode_1=msiExec\r\nupgrade_1={A5304A07-7E49-4FB7-92B9-335FAAD5A2CC}\r\n", {}},
+    {"WaitNo", kRepair + L"wait_1=no\r\n", {L"16 error wait_1"}},
+    {"WaitFalseInAnyLetterCase", kRepair + L"wait_1=false\r\n", {}},
+    {"SwitchSettings", L"verbose=yes\r\nlog_append=1\r\n", {L"12 error verbose", L"13 error log_append"}},
+    {"ItemSwitches", kRepair + L"64bit_1=yes\r\nverbose_1=on\r\n", {L"16 error 64bit_1", L"17 error verbose_1"}},
+    {"BothBitnessSwitches", kRepair + L"64bit_1=TRUE\r\n32bit_1=true\r\n", {L"17 error 32bit_1"}},
+    {"RebootWord", kRepair + L"reboot_1=later\r\n", {L"16 error reboot_1"}},
+    {"RebootFalseNotWrittenFalse", kRepair + L"reboot_1=FALSE\r\n", {L"16 warning reboot_1"}},
+    {"RebootWords", kRepair + L"reboot_1=auto\r\nreboot_1=False\r\n", {L"17 warning reboot_1"}},
+    {"CodesNotGuidsInBraces",
+     L"upgrade=A5304A07-7E49-4FB7-92B9-335FAAD5A2CC\r\n" + kRepair + L"check_1={A5304A07-7E49-4FB7-92B9-335FAAD5A2C}\r\n",
+     {L"12 error upgrade", L"17 error check_1"}},
+    {"VersionThatDoesNotParse", kRepair + L"fromVersion_1=v2\r\ntoVersion_1=3\r\n", {L"16 error fromVersion_1"}},
+    {"CommaVersionParses", kRepair + L"fromVersion_1=1, 0, 0, 31\r\ntoVersion_1=1.0.0.31\r\n", {}},
+    {"FromVersionAboveToVersion", kRepair + L"fromVersion_1=2.0\r\ntoVersion_1=1.9\r\n", {L"17 error toVersion_1"}},
+    {"FromVersionWithoutToVersion", kRepair + L"fromVersion_1=1.0\r\n", {L"16 error fromVersion_1"}},
+    {"TotalSizeNotDecimal", L"total_size=1MB\r\ninstall_disc=C:\\\r\n", {L"12 error total_size"}},
+    {"TotalSizeWithoutInstallDisc", L"total_size=1000\r\n", {L"12 warning total_size"}},
+    {"ConstantInOtherLetterCase", L"common_files=%CommonProgramFiles%\\Suite\r\n", {L"12 warning common_files"}},
+    {"TempWithoutBackslash", L"common_files=%TEMP%Suite\r\n", {L"12 warning common_files"}},
+    // Files.
+    {"ExecNotBesideTheFile", L"[Repair]\r\nname_1=R\r\nmode_1=INSTALL\r\nexec_1=missing.exe\r\n", {L"15 error exec_1"}},
+    {"ExecWithBlank", L"[Repair]\r\nname_1=R\r\nmode_1=INSTALL\r\nexec_1=my tool.exe\r\n", {L"15 warning exec_1"}},
+    {"DependencyWithoutBinary", L"[Dependencies]\r\ndependency_1=D\r\npath_1=C:\\x\r\n", {L"13 error dependency_1"}},
+    {"DependencyBinaryMalformed", L"[Dependencies]\r\ndependency_1=D\r\nbinary_1=C:\\a|b.exe\r\n", {L"14 error binary_1"}},
+    {"DependencyRelativePath", L"[Dependencies]\r\ndependency_1=D\r\npath_1=x\r\nbinary_1=y.exe\r\n", {L"14 warning path_1"}},
+    {"DependencyPathBesideUpgrade",
+     L"[Dependencies]\r\ndependency_1=D\r\nupgrade_1={A5304A07-7E49-4FB7-92B9-335FAAD5A2CC}\r\npath_1=C:\\x\r\n",
+     {L"15 warning path_1"}},
+    {"DependencyStartedByNameHasNoName",
+     L"[Dependencies]\r\nname_1=D\r\nupgrade_1={A5304A07-7E49-4FB7-92B9-335FAAD5A2CC}\r\n", {L"13 warning name_1"}},
+    {"LogFolderCannotExist", L"log_filename=C:\\lo|gs\\setup.log\r\n", {L"12 error log_filename"}},
+    {"LogFileIsAFolder", L"log_filename=C:\\logs\\\r\n", {L"12 error log_filename"}},
+    {"LogEnabledWithoutFile", L"log_enabled=TRUE\r\n", {L"12 warning log_enabled"}},
+    {"FinishDialogFilesOutsideTheInstalledFolder", L"readme_file=C:\\readme.txt\r\napplication_file=a:b.exe\r\n",
+     {L"12 error readme_file", L"13 error application_file"}},
+    // The suite.
+    {"NoInstallSection", L"[Settings]\r\napp_name=S\r\napp_version=1\r\n", {L"1 error [Install]"}, true},
+    {"EmptyInstallSection", L"[Install]\r\n[Settings]\r\napp_name=S\r\napp_version=1\r\n", {L"1 error [Install]"}, true},
+    {"NoUnInstallSection", L"[Settings]\r\napp_name=S\r\napp_version=1\r\n[Install]\r\nname_1=A\r\nmode_1=INSTALL\r\nexec_1=a.exe\r\n",
+     {L"4 warning [UnInstall]"}, true},
+    {"NoNameAndNoVersion", kSuite.substr(0, kSuite.find(L"app_name")) + L"company_name=C\r\n",
+     {L"9 warning app_name", L"9 error app_version"}, true},
+    {"VersionZero", L"app_version=0.0\r\n", {L"12 warning app_version", L"12 error app_version"}},
+};
+
+class Findings : public ::testing::TestWithParam<CheckFixture::Encoding> {};
+
+TEST_P(Findings, EachFileGivesExactlyItsFindings)
+{
+    for (const Case& c : kCases) {
+        CheckFixture file;
+        file.touch(L"a.exe");
+        file.touch(L"my tool.exe");
+        file.write(c.whole ? c.text : kSuite + c.text, GetParam());
+        EXPECT_EQ(c.expected, CheckFixture::summary(file.check())) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, Findings,
+                         ::testing::Values(CheckFixture::Encoding::Ansi, CheckFixture::Encoding::Utf16),
+                         [](const ::testing::TestParamInfo<CheckFixture::Encoding>& info) {
+                             return info.param == CheckFixture::Encoding::Ansi ? "Ansi" : "Utf16";
+                         });
+
+TEST(FindingMessages, SuggestTheKeyMeantAndShowTheValueAfterSubstitution)
+{
+    CheckFixture file;
+    file.touch(L"a.exe");
+    file.write(kSuite + L"readme_file=%TEMP%\\readme.txt\r\n" + kRepair + L"wiat_1=no\r\nname_2=S\r\nmode_2=Instal\r\n");
+    const std::vector<Finding> findings = file.check();
+    ASSERT_EQ(3u, findings.size());
+
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    EXPECT_NE(std::wstring::npos,
+              findings[0].message.find(L"readme_file \"%TEMP%\\readme.txt\" (read as \"" + std::wstring(temp) +
+                                       L"readme.txt\")"))
+        << findings[0].message;
+    EXPECT_NE(std::wstring::npos, findings[1].message.find(L"did you mean \"wait\"?")) << findings[1].message;
+    EXPECT_EQ(L"mode_2 \"Instal\" is not a mode (INSTALL, INSTALLMSI, UNINSTALLMSI, REPAIRMSI, MSIEXEC); the item "
+              L"would execute nothing and count as a success",
+              findings[2].message);
+}
+
+TEST(FindingMessages, Utf16TextKeepsItsCharactersAndLineNumbers)
+{
+    CheckFixture file;
+    file.touch(L"a.exe");
+    file.write(kSuite + L"company_name=Gr\u00fc\u00dfe \u0416\r\nwait=\u00e9\r\n", CheckFixture::Encoding::Utf16);
+    const std::vector<Finding> findings = file.check();
+    ASSERT_EQ(1u, findings.size());
+    EXPECT_EQ(13, findings[0].line);
+    EXPECT_EQ(L"wait: no part of Setup reads \"wait\" in [Settings]", findings[0].message);
+}
+
+}  // namespace
