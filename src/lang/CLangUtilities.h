@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 // The language of Setup: loads the resource library Ombrisk.dll, keeps the current language in
@@ -45,9 +46,10 @@ public:
     bool langRetrievedFromCDBrowser();
     bool setLangRetrievedFromCDBrowser(bool fromCdBrowser);
 
-    void setProductName(const std::wstring& name) { productName_ = name; }
-    const std::wstring& getProductName() const { return productName_; }
-    void setCompanyName(const std::wstring& name) { companyName_ = name; }
+    // The names filled into the texts; any thread may set or read them.
+    void setProductName(const std::wstring& name);
+    std::wstring getProductName() const;
+    void setCompanyName(const std::wstring& name);
 
     static const wchar_t* const kFailedToLoad;
 
@@ -61,6 +63,7 @@ private:
     // starts) while others read them.
     std::atomic<DWORD> bidiState_{0};
     std::atomic<DWORD> lastLocale_{0};
+    mutable std::mutex namesMutex_;
     std::wstring productName_ = L"UNDEFINED";
     std::wstring companyName_ = L"UNDEFINED";
     HMODULE resourceHandle_ = nullptr;

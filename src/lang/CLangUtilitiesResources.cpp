@@ -28,7 +28,14 @@ std::wstring CLangUtilities::LoadStr(unsigned id)
         }
         SETUP_LOG(function, Format(L"sizeof=%d, wcslen=%d", static_cast<int>(sizeof(wchar_t*)),
                                    static_cast<int>(text->size())));
-        return FillPlaceholders(*text, productName_, companyName_);
+        std::wstring productName;
+        std::wstring companyName;
+        {
+            const std::lock_guard<std::mutex> lock(namesMutex_);
+            productName = productName_;
+            companyName = companyName_;
+        }
+        return FillPlaceholders(*text, productName, companyName);
     } catch (...) {
         SETUP_LOG(function, L"ERROR: Unknown exception caught!");
         return kFailedToLoad;
@@ -56,4 +63,22 @@ const DLGTEMPLATE* CLangUtilities::LoadDialogTemplate(unsigned id)
     }
     SETUP_LOG(function, Format(L"Dialog template %d loaded for language %d.", id, language));
     return static_cast<const DLGTEMPLATE*>(dialog.bytes);
+}
+
+void CLangUtilities::setProductName(const std::wstring& name)
+{
+    const std::lock_guard<std::mutex> lock(namesMutex_);
+    productName_ = name;
+}
+
+std::wstring CLangUtilities::getProductName() const
+{
+    const std::lock_guard<std::mutex> lock(namesMutex_);
+    return productName_;
+}
+
+void CLangUtilities::setCompanyName(const std::wstring& name)
+{
+    const std::lock_guard<std::mutex> lock(namesMutex_);
+    companyName_ = name;
 }

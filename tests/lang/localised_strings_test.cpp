@@ -9,8 +9,12 @@
 #include "lang/ProgramFolder.h"
 #include "support/TestFiles.h"
 #include "support/TestLog.h"
+#include "support/TestPlatform.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -99,6 +103,32 @@ TEST_F(LocalisedStrings, NamesStayUndefinedUntilTheyAreSet)
               L"Please make sure that no UNDEFINED phone is connected to your computer before proceeding.");
     fresh.setProductName(L"Corvane");
     EXPECT_EQ(fresh.LoadStr(146), L"Installing Corvane");
+}
+
+// The names are written by the sequencer while a dialog thread may be loading texts: every text
+// holds one whole name, never a name half written.
+TEST_F(LocalisedStrings, NamesSetWhileAnotherThreadLoadsTextsComeWhole)
+{
+    SKIP_UNLESS_CONCURRENT_THREADS_RELIABLE();
+    CLangUtilities shared(ProgramFolder::fileBeside(L"Ombrisk.dll"));
+    ASSERT_TRUE(shared.setCurrentLanguage(1033, 1));
+    // Long enough to live outside the string object, so that a write moves it.
+    const std::wstring names[] = {L"Corvane", L"Corvane Professional Edition for Phones and Tablets of Every Maker"};
+    shared.setProductName(names[0]);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int round = 0; !done.load(); ++round) {
+            shared.setProductName(names[round % 2]);
+        }
+    });
+    int torn = 0;
+    for (int round = 0; round < 2000; ++round) {
+        const std::wstring text = shared.LoadStr(146);
+        torn += text != L"Installing " + names[0] && text != L"Installing " + names[1];
+    }
+    done.store(true);
+    writer.join();
+    EXPECT_EQ(torn, 0);
 }
 
 TEST_F(LocalisedStrings, WithoutTheLibraryEveryStringIsTheFailureText)
