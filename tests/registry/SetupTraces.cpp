@@ -1,5 +1,7 @@
 #include "SetupTraces.h"
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,11 +10,7 @@ namespace setupkeys {
 
 std::wstring runValueName()
 {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring name = path;
-    name = name.substr(name.find_last_of(L"\\/") + 1);
-    return name.substr(0, name.find_last_of(L'.'));
+    return testfiles::programName();
 }
 
 std::wstring wow6432Path(const std::wstring& softwarePath)

@@ -58,6 +58,7 @@ void ScenarioTest::SetUp()
 {
     setupstate::clean();
     removePackageProduct();
+    setupstate::removeFromMachinePath(kShared);
     machinePath_ = std::make_unique<regtest::SavedValue>(HKEY_LOCAL_MACHINE, setupstate::kEnvironment, L"Path");
     records_ = std::make_unique<testfiles::ScratchDir>(L"records");
     SetEnvironmentVariableW(L"ITEM_RECORD", (*records_ / L"items.record").c_str());

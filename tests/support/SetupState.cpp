@@ -161,6 +161,31 @@ DWORD machinePathType()
     return regtest::readValue(HKEY_LOCAL_MACHINE, kEnvironment, L"Path").type;
 }
 
+void removeFromMachinePath(const std::wstring& folder)
+{
+    const std::wstring path = machinePath();
+    std::vector<std::wstring> kept;
+    bool removed = false;
+    for (size_t start = 0; start <= path.size();) {
+        const size_t end = std::min(path.find(L';', start), path.size());
+        const std::wstring entry = path.substr(start, end - start);
+        if (_wcsicmp(entry.c_str(), folder.c_str()) == 0) {
+            removed = true;
+        } else {
+            kept.push_back(entry);
+        }
+        start = end + 1;
+    }
+    if (!removed) {
+        return;
+    }
+    std::wstring joined;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        joined += (i == 0 ? L"" : L";") + kept[i];
+    }
+    regtest::writeString(HKEY_LOCAL_MACHINE, kEnvironment, L"Path", joined, machinePathType());
+}
+
 std::wstring permanentFolder()
 {
     wchar_t windows[MAX_PATH] = {};

@@ -46,6 +46,9 @@ void writeUninstallEntry(const std::wstring& version);
 // The machine-wide "Path" as stored, and its value type.
 std::wstring machinePath();
 DWORD machinePathType();
+// Takes every entry `folder` out of the machine-wide "Path" (a run cut off before its clean-up
+// leaves the folder it added there); the value keeps its type.
+void removeFromMachinePath(const std::wstring& folder);
 
 // The permanent folder: the Windows folder + "\Installer\" + the suite's GUID (no final backslash).
 std::wstring permanentFolder();

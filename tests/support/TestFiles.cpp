@@ -15,6 +15,15 @@ std::wstring binDir()
     return dir.substr(0, dir.find_last_of(L"\\/") + 1);
 }
 
+std::wstring programName()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring name = path;
+    name = name.substr(name.find_last_of(L"\\/") + 1);
+    return name.substr(0, name.find_last_of(L'.'));
+}
+
 std::string readBytes(const std::wstring& path)
 {
     std::string bytes;

@@ -7,6 +7,8 @@ namespace testfiles {
 
 // The folder of the running test executable (build/bin), with a trailing backslash.
 std::wstring binDir();
+// The running test executable's name without its folder and extension ("test_registry").
+std::wstring programName();
 std::string readBytes(const std::wstring& path);
 // The file's lines as the log writes them (ANSI, CR LF), widened; a missing file gives none.
 std::vector<std::wstring> readLines(const std::wstring& path);

@@ -15,15 +15,6 @@ namespace {
 const size_t kFunctionColumn = 22;
 const wchar_t kLineMarker[] = L" (L:";
 
-std::wstring programName()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring name = path;
-    name = name.substr(name.find_last_of(L"\\/") + 1);
-    return name.substr(0, name.find_last_of(L'.'));
-}
-
 std::string unicodeFile(const std::wstring& text)
 {
     return std::string("\xFF\xFE", 2) +
@@ -83,7 +74,7 @@ void TestLog::writeSetupFile(const std::wstring& settings)
 {
     const std::wstring text =
         L"[Settings]\r\nlog_enabled=TRUE\r\nlog_append=FALSE\r\nlog_filename=" + path() + L"\r\n" + settings;
-    replaceIfChanged(testfiles::binDir() + programName() + L".ini", text);
+    replaceIfChanged(testfiles::binDir() + testfiles::programName() + L".ini", text);
 }
 
 bool TestLog::enable(const std::wstring& settings)
@@ -101,7 +92,7 @@ std::wstring TestLog::path()
 {
     wchar_t windows[MAX_PATH] = {};
     GetWindowsDirectoryW(windows, MAX_PATH);
-    return std::wstring(windows) + L"\\Temp\\" + programName() + L".log";
+    return std::wstring(windows) + L"\\Temp\\" + testfiles::programName() + L".log";
 }
 
 TestLog::Entry TestLog::entryOf(const std::wstring& line)
