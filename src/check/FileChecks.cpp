@@ -26,19 +26,13 @@ bool isMsiMode(const std::wstring& upperMode)
 
 void FileChecks::run(const SetupFileModel& model, FindingList& findings)
 {
-    for (const SetupSection& section : model.sections) {
-        if (!section.holdsItems()) {
-            continue;
+    model.forEachRunItem([&](const SetupSection&, const SetupItem& item, bool dependencies) {
+        if (dependencies) {
+            checkDependencyFiles(item, findings);
+        } else {
+            checkItemFile(model, item, findings);
         }
-        const bool dependencies = TextTools::sameIgnoringCase(section.name, L"Dependencies");
-        for (const SetupItem* item : section.runItems()) {
-            if (dependencies) {
-                checkDependencyFiles(*item, findings);
-            } else {
-                checkItemFile(model, *item, findings);
-            }
-        }
-    }
+    });
     checkLogFile(model, findings);
     checkInstalledFile(model, L"readme_file", findings);
     checkInstalledFile(model, L"application_file", findings);

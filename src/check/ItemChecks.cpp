@@ -2,7 +2,6 @@
 
 #include "base/TextCase.h"
 #include "check/EntryText.h"
-#include "check/TextTools.h"
 #include "exec/CVersion.h"
 #include "log/Format.h"
 
@@ -22,19 +21,13 @@ std::wstring firstKey(const SetupItem& item)
 
 void ItemChecks::run(const SetupFileModel& model, FindingList& findings)
 {
-    for (const SetupSection& section : model.sections) {
-        if (!section.holdsItems()) {
-            continue;
+    model.forEachRunItem([&](const SetupSection& section, const SetupItem& item, bool dependencies) {
+        if (dependencies) {
+            checkDependency(item, findings);
+        } else {
+            checkItem(section, item, findings);
         }
-        const bool dependencies = TextTools::sameIgnoringCase(section.name, L"Dependencies");
-        for (const SetupItem* item : section.runItems()) {
-            if (dependencies) {
-                checkDependency(*item, findings);
-            } else {
-                checkItem(section, *item, findings);
-            }
-        }
-    }
+    });
 }
 
 void ItemChecks::checkItem(const SetupSection& section, const SetupItem& item, FindingList& findings)

@@ -75,3 +75,17 @@ int SetupFileModel::lineOf(const std::wstring& name) const
     const SetupSection* found = section(name);
     return found == nullptr ? 1 : found->line;
 }
+
+void SetupFileModel::forEachRunItem(
+    const std::function<void(const SetupSection&, const SetupItem&, bool dependencies)>& visit) const
+{
+    for (const SetupSection& each : sections) {
+        if (!each.holdsItems()) {
+            continue;
+        }
+        const bool dependencies = TextTools::sameIgnoringCase(each.name, L"Dependencies");
+        for (const SetupItem* item : each.runItems()) {
+            visit(each, *item, dependencies);
+        }
+    }
+}

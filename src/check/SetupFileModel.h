@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,4 +50,8 @@ struct SetupFileModel {
     std::wstring settingValue(const std::wstring& key) const;
     // Where a finding about a missing part of a section goes: its header, else the file's start.
     int lineOf(const std::wstring& section) const;
+    // Every item Setup runs, section by section in file order, and whether its section is
+    // [Dependencies] (whose items name components to look for rather than something to run).
+    void forEachRunItem(
+        const std::function<void(const SetupSection&, const SetupItem&, bool dependencies)>& visit) const;
 };
