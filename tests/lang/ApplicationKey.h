@@ -1,6 +1,7 @@
 // The application key of Setup in HKEY_CURRENT_USER, read and written around the product's
 // registry layer, and a fixture that removes it before and after each test.
 #pragma once
+#include "support/RegTestKeys.h"
 #include "support/SetupKeys.h"
 
 #include <windows.h>
@@ -16,18 +17,12 @@ using setupkeys::kBrennik;
 
 inline void remove()
 {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kAppKey);
-    RegDeleteKeyW(HKEY_CURRENT_USER, kAppKey);
+    regtest::deleteTree(HKEY_CURRENT_USER, kAppKey);
 }
 
 inline bool exists()
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kAppKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        return false;
-    }
-    RegCloseKey(key);
-    return true;
+    return regtest::keyExists(HKEY_CURRENT_USER, kAppKey);
 }
 
 // A REG_DWORD value of the key; nothing when it (or the key) does not exist.

@@ -2,6 +2,7 @@
 
 #include "lang/CLangUtilities.h"
 #include "setupfile/CFileParser.h"
+#include "support/RegTestKeys.h"
 #include "support/SetupKeys.h"
 #include "support/TestFiles.h"
 #include "support/TestLog.h"
@@ -18,8 +19,7 @@ std::wstring settingsText()
 
 void removeApplicationKey()
 {
-    RegDeleteTreeW(HKEY_CURRENT_USER, setupkeys::kAppKey);
-    RegDeleteKeyW(HKEY_CURRENT_USER, setupkeys::kAppKey);
+    regtest::deleteTree(HKEY_CURRENT_USER, setupkeys::kAppKey);
 }
 
 }  // namespace
