@@ -22,7 +22,9 @@ public:
 
     // An icon of the library in its default (large) size; null when it is missing.
     UniqueIcon icon(unsigned id) const;
-    // A bitmap of the library as a device-independent copy; null when it is missing.
+    // A bitmap of the library as a device-independent copy: an uncompressed DIB section of the
+    // bitmap's own depth and colours, into which LoadImageW decodes the run-length encoded
+    // pictures of the library. Null when it is missing.
     UniqueBitmap bitmap(unsigned id) const;
 
 private:

@@ -1,9 +1,15 @@
 // Pictures of Pictavo.dll: icon 107 and the finish dialog backgrounds 1008 and 112.
 #include "resource_library.h"
 
+// Written by make_pictures.py beside the pictures it draws: points of the finish picture and the
+// colours it holds there.
+#include "finish_points.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -17,10 +23,9 @@ struct Picture {
     uint32_t at(LONG x, LONG y) const { return pixels[static_cast<size_t>(y * width + x)]; }
 };
 
-// Loads a bitmap the way the finish dialog does (LoadImageW) and reads its pixels.
-std::optional<Picture> loadPicture(HMODULE module, WORD id)
+// Reads the pixels of a bitmap and deletes it; nothing when there is no bitmap or it cannot be read.
+std::optional<Picture> readPicture(HBITMAP bitmap)
 {
-    HBITMAP bitmap = static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!bitmap) return std::nullopt;
     BITMAP info{};
     GetObjectW(bitmap, sizeof info, &info);
@@ -42,6 +47,34 @@ std::optional<Picture> loadPicture(HMODULE module, WORD id)
     if (rows != info.bmHeight) return std::nullopt;
     for (uint32_t& pixel : picture.pixels) pixel &= 0x00FFFFFF;
     return picture;
+}
+
+// The three ways Windows offers to load a bitmap resource. The finish dialog takes the first.
+HBITMAP loadAsDibSection(HMODULE module, WORD id)
+{
+    return static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
+
+HBITMAP loadForTheScreen(HMODULE module, WORD id)
+{
+    return static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
+}
+
+HBITMAP loadWithLoadBitmap(HMODULE module, WORD id)
+{
+    return LoadBitmapW(module, MAKEINTRESOURCEW(id));
+}
+
+std::optional<Picture> loadPicture(HMODULE module, WORD id)
+{
+    return readPicture(loadAsDibSection(module, id));
+}
+
+std::string rgbText(uint32_t rgb)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(rgb & 0xFFFFFF));
+    return text;
 }
 
 double luminance(uint32_t rgb)
@@ -154,5 +187,69 @@ TEST_F(Pictavo, FinishBackgroundIsLightBehindTheDialogTexts)
     }
     EXPECT_EQ(checked, 5);
 }
+
+// The finish pictures through every way of loading them: Pictavo.dll mapped as an image resource,
+// or as a data file alone (Windows before Vista knows no image resources); the bitmap made a DIB
+// section (the finish dialog's way), a bitmap in the screen's format, or taken by LoadBitmapW. Each must give the picture as drawn: its size, and the colours make_pictures.py
+// recorded at its points (mirrored in bitmap 112). A compression that one of these ways cannot
+// decode, or a picture mirrored the wrong way, fails here.
+struct LibraryMapping {
+    const char* tag;
+    DWORD flags;
+};
+
+const LibraryMapping kMappings[] = {
+    {"ImageResource", LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE},
+    {"DataFile", LOAD_LIBRARY_AS_DATAFILE},
+};
+
+struct BitmapLoader {
+    const char* tag;
+    HBITMAP (*load)(HMODULE, WORD);
+};
+
+const BitmapLoader kLoaders[] = {
+    {"DibSection", loadAsDibSection},
+    {"ScreenBitmap", loadForTheScreen},
+    {"LoadBitmap", loadWithLoadBitmap},
+};
+
+void PrintTo(const LibraryMapping& mapping, std::ostream* out) { *out << mapping.tag; }
+void PrintTo(const BitmapLoader& loader, std::ostream* out) { *out << loader.tag; }
+
+using PictureLoad = std::tuple<LibraryMapping, BitmapLoader>;
+
+class FinishPictureLoad : public ::testing::TestWithParam<PictureLoad> {};
+
+TEST_P(FinishPictureLoad, GivesThePictureAsDrawn)
+{
+    const LibraryMapping& mapping = std::get<0>(GetParam());
+    const BitmapLoader& loader = std::get<1>(GetParam());
+    DataModule library(L"Pictavo.dll", mapping.flags);
+    ASSERT_NE(library.get(), nullptr) << "Pictavo.dll not loaded, error " << library.error();
+
+    const struct {
+        WORD id;
+        bool mirrored;
+    } pictures[] = {{1008, false}, {112, true}};
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(testing::Message() << "bitmap " << picture.id);
+        HBITMAP bitmap = loader.load(library.get(), picture.id);
+        ASSERT_NE(bitmap, nullptr) << "not loaded, error " << GetLastError();
+        const std::optional<Picture> loaded = readPicture(bitmap);
+        ASSERT_TRUE(loaded.has_value()) << "pixels not read";
+        ASSERT_EQ(loaded->width, finish_picture::kWidth);
+        ASSERT_EQ(loaded->height, finish_picture::kHeight);
+        for (const finish_picture::Point& point : finish_picture::kPoints) {
+            const LONG x = picture.mirrored ? finish_picture::kWidth - 1 - point.x : point.x;
+            EXPECT_EQ(rgbText(loaded->at(x, point.y)), rgbText(point.rgb)) << point.what << " at " << x << ", " << point.y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictavo, FinishPictureLoad, ::testing::Combine(::testing::ValuesIn(kMappings), ::testing::ValuesIn(kLoaders)),
+                         [](const ::testing::TestParamInfo<PictureLoad>& info) {
+                             return std::string(std::get<0>(info.param).tag) + "_" + std::get<1>(info.param).tag;
+                         });
 
 }  // namespace

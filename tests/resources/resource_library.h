@@ -86,11 +86,12 @@ inline std::wstring besideExecutable(const wchar_t* fileName)
 }
 
 // A library from the test program's folder, mapped as a data file (which also
-// works when the test program's bitness differs from the library's).
+// works when the test program's bitness differs from the library's), or with
+// other LoadLibraryExW flags.
 class DataModule {
 public:
-    explicit DataModule(const wchar_t* fileName)
-        : handle_(LoadLibraryExW(besideExecutable(fileName).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)),
+    explicit DataModule(const wchar_t* fileName, DWORD flags = LOAD_LIBRARY_AS_DATAFILE)
+        : handle_(LoadLibraryExW(besideExecutable(fileName).c_str(), nullptr, flags)),
           error_(handle_ ? 0 : GetLastError())
     {
     }

@@ -4,10 +4,12 @@
     make_pictures.py OUTPUT_FOLDER
 
 writes into OUTPUT_FOLDER:
-  pictavo.ico     icon 107: 16x16 and 32x32 images, 32-bit with alpha
-  finish_ltr.bmp  bitmap 1008: background of the finish dialog (dialog 104)
-  finish_rtl.bmp  bitmap 112: the same picture mirrored left to right, for
-                  right-to-left languages whose dialogs are mirrored
+  pictavo.ico      icon 107: 16x16 and 32x32 images, 32-bit with alpha
+  finish_ltr.bmp   bitmap 1008: background of the finish dialog (dialog 104)
+  finish_rtl.bmp   bitmap 112: the same picture mirrored left to right, for
+                   right-to-left languages whose dialogs are mirrored
+  finish_points.h  for the tests: a few points of bitmap 1008 by what they
+                   show, with the colour the bitmap holds there
 
 Only the standard library is used, and the output is the same on every run.
 
@@ -20,6 +22,31 @@ so one unit is 6/4 pixels across and 13/8 pixels down:
 The dialog texts start at x = 118 units (177 pixels) and are drawn transparently
 in the default dark colour, so the picture keeps a coloured band on the left
 and stays light under the texts.
+
+The two backgrounds are stored as 8-bit bitmaps with one table of at most 256
+colours, run-length encoded (BI_RLE8). The picture is gradients and a few
+shapes: its rows are runs of one colour, and each bitmap takes some 18 KB
+instead of 468 KB of 24-bit pixels. The colours are picked from the drawing
+(median cut) and every pixel takes the nearest of them; the drawing is not
+dithered, since a dither would break the runs, and neighbouring colours of a
+gradient lie one or two levels apart, which shows no bands.
+
+Every Windows that Setup supports (2000 SP4, XP and later) reads such a bitmap
+resource through the calls the dialogs and tests make:
+  - LoadBitmapW, and LoadImageW without LR_CREATEDIBSECTION, make a bitmap
+    compatible with the screen and copy the resource's pixels into it through
+    GDI's DIB functions (StretchDIBits), which decode BI_RLE8 and BI_RLE4;
+  - LoadImageW with LR_CREATEDIBSECTION (PictureLibrary) cannot keep the
+    pixels compressed, since a DIB section never is: it makes an uncompressed
+    8-bit DIB section of the same size and colour table and decodes the
+    pixels into it the same way.
+The bitmaps keep to what every reader of compressed bitmaps expects: rows
+bottom-up (a compressed bitmap cannot be top-down), biSizeImage the size of the
+compressed pixels, biClrUsed the number of colours in the table (readers that
+find 0 there read a full table of 256), no colour twice in the table
+(LoadImage on Windows NT maps a repeated colour onto its first entry), no run
+across the end of a row, an end-of-line code after every row but the last and
+an end-of-bitmap code after it.
 """
 
 import math
@@ -43,6 +70,11 @@ HEIGHT = mul_div(SEPARATOR_Y_DLU, BASE_UNIT_Y, 8)
 TEXT_LEFT = mul_div(TEXT_LEFT_DLU, BASE_UNIT_X, 4)
 BAND_WIDTH = TEXT_LEFT - 13  # a margin between the band and the texts
 
+# Centre of the ripples and of the phone in the band.
+PHONE_X, PHONE_Y = BAND_WIDTH / 2, HEIGHT * 0.56
+# The faint arc in the lower right of the paper.
+ARC_X, ARC_Y, ARC_RADIUS = WIDTH + 40, HEIGHT + 70, 230
+
 # Palette: a calm blue fading into teal, and near-white for the text area.
 DEEP_BLUE = (24, 62, 112)
 TEAL = (34, 132, 140)
@@ -50,8 +82,7 @@ PAPER_TOP = (255, 255, 255)
 PAPER_BOTTOM = (232, 240, 246)
 WHITE = (255, 255, 255)
 
-# 4x4 ordered dither, so that the long gentle gradients show no bands.
-BAYER = [[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]
+MAX_COLOURS = 256
 
 
 def clamp(value, low=0.0, high=1.0):
@@ -104,9 +135,8 @@ def sd_polygon(x, y, points):
     return -d if inside else d
 
 
-def quantise(colour, x, y):
-    offset = (BAYER[y % 4][x % 4] + 0.5) / 16 - 0.5
-    return tuple(int(clamp(round(c + offset), 0, 255)) for c in colour)
+def to_bytes(colour):
+    return tuple(int(clamp(round(c), 0, 255)) for c in colour)
 
 
 # ---------------------------------------------------------------- background
@@ -117,7 +147,7 @@ def background_pixel(x, y):
     # Light paper under the texts, slightly cooler towards the bottom.
     colour = mix(PAPER_TOP, PAPER_BOTTOM, py / HEIGHT)
     # A faint wide arc in the lower right echoes the motif of the band.
-    arc = coverage(sd_ring(px, py, WIDTH + 40, HEIGHT + 70, 230, 22))
+    arc = coverage(sd_ring(px, py, ARC_X, ARC_Y, ARC_RADIUS, 22))
     colour = mix(colour, (214, 229, 238), 0.3 * arc)
 
     # Soft shadow to the right of the band.
@@ -130,7 +160,7 @@ def background_pixel(x, y):
         band_colour = mix(DEEP_BLUE, TEAL, smoothstep(0.0, 1.0, 0.85 * t + 0.15 * px / BAND_WIDTH))
 
         # Ripples spreading from a phone: connecting a device to the computer.
-        cx, cy = BAND_WIDTH / 2, HEIGHT * 0.56
+        cx, cy = PHONE_X, PHONE_Y
         for radius, strength in ((34, 0.30), (52, 0.22), (70, 0.15), (88, 0.09)):
             ring = coverage(sd_ring(px, py, cx, cy, radius, 3.0))
             # only the upper half of each ring, fading towards its ends
@@ -149,7 +179,7 @@ def background_pixel(x, y):
         band_colour = mix(band_colour, (120, 190, 200), 0.6 * edge)
         colour = mix(colour, band_colour, band)
 
-    return quantise(colour, x, y)
+    return to_bytes(colour)
 
 
 def draw_background():
@@ -157,20 +187,167 @@ def draw_background():
     return [[background_pixel(x, y) for x in range(WIDTH)] for y in range(HEIGHT)]
 
 
-def bmp_bytes(rows):
-    """24-bit bottom-up BMP file."""
-    height, width = len(rows), len(rows[0])
-    stride = (width * 3 + 3) & ~3
-    pixels = bytearray()
-    for row in reversed(rows):
-        line = bytearray()
-        for r, g, b in row:
-            line += bytes((b, g, r))
-        line += bytes(stride - len(line))
-        pixels += line
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 3780, 3780, 0, 0)
-    header = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(pixels), 0, 0, 14 + len(info))
-    return header + info + pixels
+# ------------------------------------------------------------------ colours
+
+def channel_range(box, channel):
+    values = [colour[channel] for colour, _ in box]
+    return max(values) - min(values)
+
+
+def median_cut(counts, limit):
+    """Splits the drawn colours (colour -> pixel count) into at most `limit`
+    boxes: each time the box that spreads widest along one channel is cut
+    there, where it holds half of its pixels on either side."""
+    boxes = [sorted(counts.items())]
+    while len(boxes) < limit:
+        widest = max(((channel_range(box, ch), i, ch) for i, box in enumerate(boxes) for ch in range(3)
+                      if len(box) > 1), default=None)
+        if widest is None:
+            break  # every box holds one colour
+        _, i, channel = widest
+        box = sorted(boxes[i], key=lambda entry: (entry[0][channel], entry[0]))
+        half = sum(count for _, count in box) / 2
+        seen = 0
+        cut = 1
+        for cut, (_, count) in enumerate(box[:-1], start=1):
+            seen += count
+            if seen >= half:
+                break
+        boxes[i:i + 1] = [box[:cut], box[cut:]]
+    return boxes
+
+
+def box_mean(box):
+    total = sum(count for _, count in box)
+    return to_bytes(tuple(sum(colour[ch] * count for colour, count in box) / total for ch in range(3)))
+
+
+def distance(a, b):
+    return sum((x - y) ** 2 for x, y in zip(a, b))
+
+
+def reduce_colours(rows):
+    """The colour table (distinct colours, sorted) and the rows as indexes into it."""
+    counts = {}
+    for row in rows:
+        for colour in row:
+            counts[colour] = counts.get(colour, 0) + 1
+    table = sorted({box_mean(box) for box in median_cut(counts, MAX_COLOURS)})
+    nearest = {colour: min(range(len(table)), key=lambda i: distance(colour, table[i])) for colour in counts}
+    return table, [[nearest[colour] for colour in row] for row in rows]
+
+
+# ---------------------------------------------------------------- RLE8 bitmap
+
+def runs_of(row):
+    """[index, length] runs of one row, none longer than 255 pixels."""
+    runs = []
+    for index in row:
+        if runs and runs[-1][0] == index and runs[-1][1] < 255:
+            runs[-1][1] += 1
+        else:
+            runs.append([index, 1])
+    return runs
+
+
+def encode_row(row):
+    """RLE8 codes of one row: a run of two or more pixels as (count, index);
+    three or more single pixels in a row as one absolute block (0, count,
+    indexes, padded to an even length), which is shorter than their runs."""
+    out = bytearray()
+    singles = []
+
+    def flush_singles():
+        while singles:
+            block = singles[:255]
+            del singles[:255]
+            if len(block) < 3:
+                for index in block:
+                    out.extend((1, index))
+            else:
+                out.extend((0, len(block)))
+                out.extend(block)
+                if len(block) % 2:
+                    out.append(0)
+
+    for index, length in runs_of(row):
+        if length == 1:
+            singles.append(index)
+        else:
+            flush_singles()
+            out.extend((length, index))
+    flush_singles()
+    return out
+
+
+def rle8_bytes(rows):
+    """Compressed pixels of the rows, stored bottom-up."""
+    lines = [encode_row(row) for row in reversed(rows)]
+    return b"\x00\x00".join(bytes(line) for line in lines) + b"\x00\x01"
+
+
+def rle8_bmp_bytes(table, rows):
+    """8-bit BI_RLE8 BMP file."""
+    colours = b"".join(bytes((b, g, r, 0)) for r, g, b in table)
+    pixels = rle8_bytes(rows)
+    BI_RLE8 = 1
+    info = struct.pack("<IiiHHIIiiII", 40, len(rows[0]), len(rows), 1, 8, BI_RLE8, len(pixels), 3780, 3780,
+                       len(table), 0)
+    offset = 14 + len(info) + len(colours)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+    return header + info + colours + pixels
+
+
+# ------------------------------------------------------------- test points
+
+def finish_points():
+    """(what, x, y): points of the left-to-right picture that the tests read,
+    each inside a shape rather than on its edge, and all in the left or right
+    part of the picture, so that the mirror image differs at every point."""
+    cx, cy = int(PHONE_X), int(PHONE_Y)
+    arc_y = HEIGHT - 20
+    arc_x = int(ARC_X - math.sqrt(ARC_RADIUS ** 2 - (ARC_Y - arc_y) ** 2))
+    return [
+        ("band, top left", 4, 3),
+        ("band, bottom left", 6, HEIGHT - 4),
+        ("ripple, inner ring", cx, cy - 34),
+        ("phone frame", cx - 11, cy + 8),
+        ("phone screen", cx + 3, cy + 5),
+        ("phone button", cx, cy + 24),
+        ("light edge of the band", BAND_WIDTH - 2, 40),
+        ("shadow beside the band", BAND_WIDTH + 2, HEIGHT // 2),
+        ("paper, top right", WIDTH - 3, 2),
+        ("arc in the paper", arc_x, arc_y),
+        ("paper, bottom right", WIDTH - 2, HEIGHT - 2),
+    ]
+
+
+def points_header(table, rows):
+    lines = [
+        "// Generated by make_pictures.py: points of the finish dialog picture (bitmap 1008) and",
+        "// the colour (0xRRGGBB) the bitmap holds at each. Bitmap 112, its mirror image, holds",
+        "// them at x' = kWidth - 1 - x.",
+        "#pragma once",
+        "",
+        "namespace finish_picture {",
+        "",
+        "inline constexpr int kWidth = %d;" % len(rows[0]),
+        "inline constexpr int kHeight = %d;" % len(rows),
+        "",
+        "struct Point {",
+        "    const char* what;",
+        "    int x;",
+        "    int y;",
+        "    unsigned long rgb;",
+        "};",
+        "",
+        "inline constexpr Point kPoints[] = {",
+    ]
+    for what, x, y in finish_points():
+        r, g, b = table[rows[y][x]]
+        lines.append('    {"%s", %d, %d, 0x%02X%02X%02Xul},' % (what, x, y, r, g, b))
+    lines += ["};", "", "}  // namespace finish_picture", ""]
+    return "\n".join(lines).encode("ascii")
 
 
 # ---------------------------------------------------------------------- icon
@@ -236,9 +413,10 @@ def main(argv):
         return 2
     folder = argv[1]
     os.makedirs(folder, exist_ok=True)
-    rows = draw_background()
-    write(folder, "finish_ltr.bmp", bmp_bytes(rows))
-    write(folder, "finish_rtl.bmp", bmp_bytes([list(reversed(row)) for row in rows]))
+    table, rows = reduce_colours(draw_background())
+    write(folder, "finish_ltr.bmp", rle8_bmp_bytes(table, rows))
+    write(folder, "finish_rtl.bmp", rle8_bmp_bytes(table, [list(reversed(row)) for row in rows]))
+    write(folder, "finish_points.h", points_header(table, rows))
     write(folder, "pictavo.ico", ico_bytes([16, 32]))
     return 0
 
