@@ -25,21 +25,26 @@ and stays light under the texts.
 
 The two backgrounds are stored as 8-bit bitmaps with one table of at most 256
 colours, run-length encoded (BI_RLE8). The picture is gradients and a few
-shapes: its rows are runs of one colour, and each bitmap takes some 18 KB
+shapes: its rows are runs of one colour, and each bitmap takes some 19 KB
 instead of 468 KB of 24-bit pixels. The colours are picked from the drawing
-(median cut) and every pixel takes the nearest of them; the drawing is not
-dithered, since a dither would break the runs, and neighbouring colours of a
-gradient lie one or two levels apart, which shows no bands.
+(median cut) and every pixel takes the nearest of them: 94 % of the pixels
+keep their colour, 5.6 % lie one level off in a channel, and the few others,
+on the edges of the phone and the rings, up to six. The drawing is not
+dithered, since a dither would break the runs; with its gradients exact to a
+level it shows no bands.
 
 Every Windows that Setup supports (2000 SP4, XP and later) reads such a bitmap
 resource through the calls the dialogs and tests make:
   - LoadBitmapW, and LoadImageW without LR_CREATEDIBSECTION, make a bitmap
     compatible with the screen and copy the resource's pixels into it through
-    GDI's DIB functions (StretchDIBits), which decode BI_RLE8 and BI_RLE4;
+    GDI's DIB functions (SetDIBits, StretchDIBits), which decode BI_RLE8 and
+    BI_RLE4;
   - LoadImageW with LR_CREATEDIBSECTION (PictureLibrary) cannot keep the
     pixels compressed, since a DIB section never is: it makes an uncompressed
     8-bit DIB section of the same size and colour table and decodes the
     pixels into it the same way.
+tests/resources/pictavo_test.cpp loads both bitmaps each of these ways, from
+the library mapped as an image resource and as a data file alone.
 The bitmaps keep to what every reader of compressed bitmaps expects: rows
 bottom-up (a compressed bitmap cannot be top-down), biSizeImage the size of the
 compressed pixels, biClrUsed the number of colours in the table (readers that
@@ -194,17 +199,29 @@ def channel_range(box, channel):
     return max(values) - min(values)
 
 
+def spread(box):
+    """Sum over the pixels of a box of their squared distance to its mean colour."""
+    total = sum(count for _, count in box)
+    result = 0.0
+    for channel in range(3):
+        mean = sum(colour[channel] * count for colour, count in box) / total
+        result += sum(count * (colour[channel] - mean) ** 2 for colour, count in box)
+    return result
+
+
 def median_cut(counts, limit):
     """Splits the drawn colours (colour -> pixel count) into at most `limit`
-    boxes: each time the box that spreads widest along one channel is cut
-    there, where it holds half of its pixels on either side."""
+    boxes: each time the box with the largest spread is cut across its widest
+    channel, where it holds half of its pixels on either side. Going by pixels
+    rather than by width gives the large gradients steps of one level and
+    leaves the larger errors to a few pixels on the edges of small shapes."""
     boxes = [sorted(counts.items())]
+    spreads = [spread(boxes[0])]
     while len(boxes) < limit:
-        widest = max(((channel_range(box, ch), i, ch) for i, box in enumerate(boxes) for ch in range(3)
-                      if len(box) > 1), default=None)
-        if widest is None:
+        i = max(range(len(boxes)), key=lambda b: spreads[b])
+        if spreads[i] == 0:
             break  # every box holds one colour
-        _, i, channel = widest
+        channel = max(range(3), key=lambda ch: channel_range(boxes[i], ch))
         box = sorted(boxes[i], key=lambda entry: (entry[0][channel], entry[0]))
         half = sum(count for _, count in box) / 2
         seen = 0
@@ -213,7 +230,9 @@ def median_cut(counts, limit):
             seen += count
             if seen >= half:
                 break
-        boxes[i:i + 1] = [box[:cut], box[cut:]]
+        halves = [box[:cut], box[cut:]]
+        boxes[i:i + 1] = halves
+        spreads[i:i + 1] = [spread(half_box) for half_box in halves]
     return boxes
 
 
