@@ -22,6 +22,19 @@ CLog::SettingsProvider& provider()
     return installed;
 }
 
+// The path as the file was opened (relative to the current directory of that moment).
+std::wstring fullPath(const std::wstring& fileName)
+{
+    const DWORD needed = GetFullPathNameW(fileName.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) {
+        return fileName;
+    }
+    std::wstring path(needed, L'\0');
+    const DWORD length = GetFullPathNameW(fileName.c_str(), needed, &path[0], nullptr);
+    path.resize(length < needed ? length : 0);
+    return path.empty() ? fileName : path;
+}
+
 }  // namespace
 
 void CLog::setSettingsProvider(SettingsProvider settings)
@@ -62,6 +75,9 @@ void CLog::configure(const LogSettings& settings)
     const AnsiText name = Narrow(settings.fileName, entryCodePage());
     if (name.front() != '\0') {
         logFile_ = std::fopen(name.data(), append ? "a" : "w");
+    }
+    if (logFile_ != nullptr) {
+        fileName_ = fullPath(settings.fileName);
     }
     enabled_ = true;
     write(L"CLog::CLog", __LINE__, L"Singleton Class Created, Logging enabled");
