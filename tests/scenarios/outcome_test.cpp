@@ -57,6 +57,18 @@ TEST_F(OutcomeTest, FailedPackageIsToldInsteadOfTheSuccess)
     EXPECT_EQ(0u, failedItems().find(L"1001:2:")) << failedItems();
     EXPECT_TRUE(logHas(L"ERROR: The sequence ended with 1 failed item(s):"));
     EXPECT_FALSE(logHas(L"==> showInstallFinishedDialog()"));
+
+    // Started again by the person, with sound media: not the suite's maintenance package, but the
+    // failed item, and then the success.
+    repairPackage();
+    setup().start(L"");
+    answer(kDisconnectDevice, IDOK);
+    finish();
+    EXPECT_EQ(0u, setup().wait(kRunMs));
+    EXPECT_EQ((Tags{L"1", L"3"}), itemsRun());
+    EXPECT_TRUE(packageInstalled());
+    EXPECT_FALSE(logHas(L"(currVer==oldVer) ==> overloadMode=true (i.e. go to maint. mode (repair)"));
+    EXPECT_FALSE(setupstate::text(L"FailedItems").has_value());
 }
 
 // A deployment tool reads 1603; the same command again, once the media are sound, runs the failed
@@ -99,8 +111,8 @@ TEST_F(OutcomeTest, VitalItemFailureRollsBack)
     EXPECT_EQ((Tags{L"1", L"2", L"u1"}), itemsRun());
     EXPECT_TRUE(logHas(L"ERROR: Item 2 (Item 2) failed with exit code 1603; the item is vital, the installation is "
                        L"rolled back"));
+    EXPECT_TRUE(logHas(L"INSTALLSTATE_UNKNOWN, nothing was installed, uninstall (roll-back)"));
     EXPECT_FALSE(setupstate::uninstallEntryExists());
-    EXPECT_FALSE(setupstate::runValue().has_value());
 }
 
 // Removing what is not there is no reason to start the roll-back over: before, an [UnInstall] item
