@@ -1,6 +1,7 @@
 #include "log/CLog.h"
 
 #include "log/Format.h"
+#include "base/FullPath.h"
 #include "base/TextCase.h"
 
 #include <memory>
@@ -20,19 +21,6 @@ CLog::SettingsProvider& provider()
 {
     static CLog::SettingsProvider installed = nullptr;
     return installed;
-}
-
-// The path as the file was opened (relative to the current directory of that moment).
-std::wstring fullPath(const std::wstring& fileName)
-{
-    const DWORD needed = GetFullPathNameW(fileName.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) {
-        return fileName;
-    }
-    std::wstring path(needed, L'\0');
-    const DWORD length = GetFullPathNameW(fileName.c_str(), needed, &path[0], nullptr);
-    path.resize(length < needed ? length : 0);
-    return path.empty() ? fileName : path;
 }
 
 }  // namespace
@@ -77,7 +65,7 @@ void CLog::configure(const LogSettings& settings)
         logFile_ = std::fopen(name.data(), append ? "a" : "w");
     }
     if (logFile_ != nullptr) {
-        fileName_ = fullPath(settings.fileName);
+        fileName_ = FullPath(settings.fileName);
     }
     enabled_ = true;
     write(L"CLog::CLog", __LINE__, L"Singleton Class Created, Logging enabled");

@@ -13,11 +13,16 @@ namespace {
 const wchar_t* const kRestartAskedKey = L"Software\\" SETUP_SUITE_GUID L".RestartAsked";
 const wchar_t* const kStoppedBusyKey = L"Software\\" SETUP_SUITE_GUID L".StoppedBusy";
 
-LONG createMark(const wchar_t* key)
+// Creates the mark and logs `written`, or why the `what` could not be.
+bool createMark(const wchar_t* fn, const wchar_t* key, const wchar_t* what, const wchar_t* written)
 {
     UniqueKey mark;
-    return RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, REG_OPTION_VOLATILE, KEY_WRITE, nullptr, mark.put(),
-                           nullptr);
+    const LONG status = RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, REG_OPTION_VOLATILE, KEY_WRITE, nullptr,
+                                        mark.put(), nullptr);
+    REG_LOG(fn, status == ERROR_SUCCESS
+                    ? std::wstring(written)
+                    : Format(L"ERROR: The %s could not be written (error code %d)", what, static_cast<int>(status)));
+    return status == ERROR_SUCCESS;
 }
 
 bool markExists(const wchar_t* key)
@@ -30,12 +35,8 @@ bool markExists(const wchar_t* key)
 
 bool CRegistryUtils::SetRestartAskedMark()
 {
-    const LONG status = createMark(kRestartAskedKey);
-    REG_LOG(L"CRegistryUtils::SetRestartAskedMark",
-            status == ERROR_SUCCESS ? std::wstring(L"Restart asked for, marked until Windows restarts")
-                                    : Format(L"ERROR: The restart mark could not be written (error code %d)",
-                                             static_cast<int>(status)));
-    return status == ERROR_SUCCESS;
+    return createMark(L"CRegistryUtils::SetRestartAskedMark", kRestartAskedKey, L"restart mark",
+                      L"Restart asked for, marked until Windows restarts");
 }
 
 bool CRegistryUtils::RestartAskedMarkExists()
@@ -45,12 +46,8 @@ bool CRegistryUtils::RestartAskedMarkExists()
 
 bool CRegistryUtils::SetStoppedBusyMark()
 {
-    const LONG status = createMark(kStoppedBusyKey);
-    REG_LOG(L"CRegistryUtils::SetStoppedBusyMark",
-            status == ERROR_SUCCESS ? std::wstring(L"Stopped for a busy Windows Installer, marked until Windows restarts")
-                                    : Format(L"ERROR: The busy-stop mark could not be written (error code %d)",
-                                             static_cast<int>(status)));
-    return status == ERROR_SUCCESS;
+    return createMark(L"CRegistryUtils::SetStoppedBusyMark", kStoppedBusyKey, L"busy-stop mark",
+                      L"Stopped for a busy Windows Installer, marked until Windows restarts");
 }
 
 bool CRegistryUtils::TakeStoppedBusyMark()
