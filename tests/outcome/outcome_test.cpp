@@ -1,7 +1,7 @@
 // An honest outcome: a failed item is told (never a success, neither to the person at the screen
 // nor to a deployment tool), a vital item's failure rolls the installation back, a busy Windows
 // Installer is waited for, and the same command again finishes what failed.
-#include "Scenario.h"
+#include "support/Scenario.h"
 
 #include "support/SetupState.h"
 #include "support/TestFiles.h"
