@@ -111,7 +111,7 @@ int CSetupApp::ExitInstance()
     if (!ProcessSwitches().unattended()) {
         return outcome_.exitCode;
     }
-    const int code = UnattendedExitCode(outcome_.ending);
+    const int code = UnattendedExitCode(outcome_.ending, outcome_.itemsFailed);
     CLog::getInstance().setLastLine(L"CSetupApp::ExitInstance", Format(L"Unattended run ends with exit code %d", code));
     return code;
 }

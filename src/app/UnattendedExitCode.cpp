@@ -2,8 +2,24 @@
 
 #include <windows.h>
 
-int UnattendedExitCode(RunEnding ending)
+namespace {
+
+// Not in every SDK's headers.
+const int kFailRebootRequired = 3017;   // ERROR_FAIL_REBOOT_REQUIRED
+const int kFailRebootInitiated = 3018;  // ERROR_FAIL_REBOOT_INITIATED
+
+}  // namespace
+
+int UnattendedExitCode(RunEnding ending, bool itemsFailed)
 {
+    if (itemsFailed) {
+        switch (ending) {
+        case RunEnding::Finished: return ERROR_INSTALL_FAILURE;
+        case RunEnding::RestartNeeded: return kFailRebootRequired;
+        case RunEnding::RestartStarted: return kFailRebootInitiated;
+        default: break;
+        }
+    }
     switch (ending) {
     case RunEnding::Finished: return ERROR_SUCCESS;
     case RunEnding::RestartNeeded: return ERROR_SUCCESS_REBOOT_REQUIRED;        // 3010
@@ -16,6 +32,7 @@ int UnattendedExitCode(RunEnding ending)
     case RunEnding::PrerequisitesMissing: return ERROR_INSTALL_PREREQUISITE_FAILED;  // 15613
     case RunEnding::NoDiscSpace: return ERROR_DISK_FULL;                        // 112
     case RunEnding::NoAdminRights: return ERROR_ACCESS_DENIED;                  // 5
+    case RunEnding::InstallerBusy: return ERROR_INSTALL_ALREADY_RUNNING;        // 1618
     }
     return ERROR_INSTALL_FAILURE;
 }

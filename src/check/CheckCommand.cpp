@@ -1,5 +1,6 @@
 #include "check/CheckCommand.h"
 
+#include "base/FullPath.h"
 #include "check/FindingReport.h"
 #include "check/SetupChecker.h"
 #include "check/SetupFileLoader.h"
@@ -39,7 +40,7 @@ std::optional<CheckCommand::Options> CheckCommand::parse(const std::vector<std::
 
 int CheckCommand::run(const Options& options)
 {
-    const std::wstring path = fullPath(options.file);
+    const std::wstring path = FullPath(options.file);
     DWORD error = ERROR_SUCCESS;
     const std::optional<SetupFileText> text = SetupFileText::read(path, error);
     if (!text) {
@@ -57,18 +58,6 @@ int CheckCommand::run(const Options& options)
     const bool errors = std::any_of(findings.begin(), findings.end(),
                                     [](const Finding& f) { return f.severity == Severity::Error; });
     return errors ? kErrors : kClean;
-}
-
-std::wstring CheckCommand::fullPath(const std::wstring& file)
-{
-    const DWORD size = GetFullPathNameW(file.c_str(), 0, nullptr, nullptr);
-    if (size == 0) {
-        return file;
-    }
-    std::wstring full(size, L'\0');
-    const DWORD length = GetFullPathNameW(file.c_str(), size, &full[0], nullptr);
-    full.resize(length < size ? length : 0);
-    return full.empty() ? file : full;
 }
 
 // A console shows the text as it is; a pipe or file (a build log) receives UTF-8.

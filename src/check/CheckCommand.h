@@ -25,6 +25,5 @@ public:
     static int run(const Options& options);
 
 private:
-    static std::wstring fullPath(const std::wstring& file);
     static void print(const std::wstring& text, bool toError);
 };

@@ -3,8 +3,8 @@
 #include "check/TextTools.h"
 
 // Found where Setup reads them: CFileParser::GetSetting callers (sequencer, log settings, upgrade
-// operation, finish dialog), the item record and "verbose" of the sequencer's item run, and the
-// dependency check.
+// operation, finish dialog), the item record, "verbose", "vital" and "success_codes" of the
+// sequencer's item run, and the dependency check.
 const std::vector<KnownKey>& KnownKeys::all()
 {
     static const std::vector<KnownKey> keys = {
@@ -38,6 +38,8 @@ const std::vector<KnownKey>& KnownKeys::all()
         {L"64bit", KeyPlace::Items, ValueKind::Switch},
         {L"32bit", KeyPlace::Items, ValueKind::Switch},
         {L"verbose", KeyPlace::Items, ValueKind::Switch},
+        {L"vital", KeyPlace::Items, ValueKind::Switch},
+        {L"success_codes", KeyPlace::Items, ValueKind::ExitCodes},
 
         {L"dependency", KeyPlace::Dependencies, ValueKind::Text},
         {L"name", KeyPlace::Dependencies, ValueKind::Text},  // starts an item; its value is not read

@@ -19,6 +19,7 @@ enum class ValueKind {
     Code,     // a Windows Installer upgrade or product code: a GUID in braces
     Version,  // a version number: decimal numbers joined by "." or ","
     Size,     // a decimal number of bytes
+    ExitCodes,  // decimal exit codes separated by commas
 };
 
 struct KnownKey {

@@ -60,7 +60,7 @@ SetupEntry SetupFileLoader::entryOf(const std::wstring& line, bool itemSection)
     entry.hasEquals = CIniReader::hasSeparator(line, L'=');
     entry.key = CIniReader::getKey(line, L'=');
     entry.hasUnderscore = CIniReader::hasSeparator(entry.key, L'_');
-    entry.name = itemSection ? CIniReader::getKey(entry.key, L'_') : entry.key;
+    entry.name = itemSection ? CIniReader::getItemKey(entry.key) : entry.key;
     if (entry.hasEquals) {
         entry.written = line.substr(line.find(L'=') + 1);
         entry.value = CIniReader::getValue(line);

@@ -1,5 +1,6 @@
 #include "check/ValueChecks.h"
 
+#include "base/ExitCodeList.h"
 #include "check/EntryText.h"
 #include "check/TextTools.h"
 #include "check/ValueRules.h"
@@ -48,6 +49,8 @@ void ValueChecks::checkEntry(KeyPlace place, const SetupEntry& entry, FindingLis
         return checkVersion(entry, findings);
     case ValueKind::Size:
         return checkSize(entry, findings);
+    case ValueKind::ExitCodes:
+        return checkExitCodes(entry, findings);
     case ValueKind::Text:
         return;
     }
@@ -133,6 +136,24 @@ void ValueChecks::checkSize(const SetupEntry& entry, FindingList& findings)
     findings.error(entry.line, entry.key,
                    keyAndValue(entry) + L" is not a decimal number of bytes; Setup reads it as " +
                        Format(L"%I64d", static_cast<long long>(std::wcstoll(entry.value.c_str(), nullptr, 10))));
+}
+
+// A code that Setup judges before it looks at the item's own success codes keeps its meaning.
+void ValueChecks::checkExitCodes(const SetupEntry& entry, FindingList& findings)
+{
+    const ExitCodeList list = ParseExitCodeList(entry.value);
+    for (const std::wstring& piece : list.unreadable) {
+        findings.error(entry.line, entry.key,
+                       keyAndValue(entry) + L": " + TextTools::quoted(piece) +
+                           L" is not an exit code (a decimal number of 32 bits); Setup ignores it");
+    }
+    for (const std::uint32_t code : list.codes) {
+        if (code == 5 || code == 0xFFFFFFFFu) {
+            findings.warning(entry.line, entry.key,
+                             keyAndValue(entry) + Format(L": %d keeps its meaning (", static_cast<int>(code)) +
+                                 (code == 5 ? L"cancelled" : L"nothing installed") + L"), whatever the list says");
+        }
+    }
 }
 
 void ValueChecks::checkConstants(const SetupEntry& entry, FindingList& findings)

@@ -3,7 +3,7 @@
 #include "check/KnownKeys.h"
 #include "check/SetupFileModel.h"
 
-// The values of known keys: modes, switches, upgrade and product codes, versions, sizes, and
+// The values of known keys: modes, switches, upgrade and product codes, versions, sizes, exit codes, and
 // text that looks like a constant but is not replaced.
 class ValueChecks {
 public:
@@ -18,5 +18,6 @@ private:
     static void checkCode(KeyPlace place, const SetupEntry& entry, FindingList& findings);
     static void checkVersion(const SetupEntry& entry, FindingList& findings);
     static void checkSize(const SetupEntry& entry, FindingList& findings);
+    static void checkExitCodes(const SetupEntry& entry, FindingList& findings);
     static void checkConstants(const SetupEntry& entry, FindingList& findings);
 };

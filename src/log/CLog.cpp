@@ -1,6 +1,7 @@
 #include "log/CLog.h"
 
 #include "log/Format.h"
+#include "base/FullPath.h"
 #include "base/TextCase.h"
 
 #include <memory>
@@ -62,6 +63,9 @@ void CLog::configure(const LogSettings& settings)
     const AnsiText name = Narrow(settings.fileName, entryCodePage());
     if (name.front() != '\0') {
         logFile_ = std::fopen(name.data(), append ? "a" : "w");
+    }
+    if (logFile_ != nullptr) {
+        fileName_ = FullPath(settings.fileName);
     }
     enabled_ = true;
     write(L"CLog::CLog", __LINE__, L"Singleton Class Created, Logging enabled");

@@ -34,6 +34,8 @@ public:
     bool write(const std::wstring& functionName, int line, const std::wstring& message);
 
     bool isEnabled() const { return enabled_; }
+    // The full path of the file the log is written to; empty when it writes to none.
+    const std::wstring& fileName() const { return fileName_; }
     // An entry written after every other, when the log closes (the outcome a deployment tool reads).
     void setLastLine(const std::wstring& functionName, const std::wstring& message)
     {
@@ -55,6 +57,7 @@ private:
     static bool finished_;
 
     FILE* logFile_ = nullptr;
+    std::wstring fileName_;
     bool enabled_ = false;
     std::mutex entryLock_;
     std::pair<std::wstring, std::wstring> lastLine_;

@@ -39,6 +39,16 @@ public:
     // A mark that lives until Windows restarts (a volatile key): a restart was asked for.
     bool SetRestartAskedMark();
     bool RestartAskedMarkExists();
+    // A mark that lives until Windows restarts: the run stopped because Windows Installer was busy.
+    bool SetStoppedBusyMark();
+    // Whether the mark was there; it is removed.
+    bool TakeStoppedBusyMark();
+    // The items that failed and have not succeeded since ("FailedItems"; removed when empty).
+    bool SetFailedItemsValue(const std::wstring& record);
+    std::wstring GetFailedItemsValue();
+    // The installation runs only its failed items again ("RerunFailedItems").
+    bool SetRerunFailedItemsValue(bool rerun);
+    bool GetRerunFailedItemsValue();
 
     // The run-once entry.
     bool SetRunValue();

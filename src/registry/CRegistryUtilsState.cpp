@@ -223,28 +223,3 @@ bool CRegistryUtils::DeleteStartedItemValue()
     });
 }
 
-namespace {
-
-// Beside the suite's keys, not below them: a volatile key below "Software\\Brennik" would keep the
-// final clean-up from removing it.
-const wchar_t* const kRestartAskedKey = L"Software\\" SETUP_SUITE_GUID L".RestartAsked";
-
-}  // namespace
-
-bool CRegistryUtils::SetRestartAskedMark()
-{
-    const wchar_t* const fn = L"CRegistryUtils::SetRestartAskedMark";
-    UniqueKey mark;
-    const LONG status = RegCreateKeyExW(HKEY_CURRENT_USER, kRestartAskedKey, 0, nullptr, REG_OPTION_VOLATILE,
-                                        KEY_WRITE, nullptr, mark.put(), nullptr);
-    REG_LOG(fn, status == ERROR_SUCCESS ? std::wstring(L"Restart asked for, marked until Windows restarts")
-                                        : Format(L"ERROR: The restart mark could not be written (error code %d)",
-                                                 static_cast<int>(status)));
-    return status == ERROR_SUCCESS;
-}
-
-bool CRegistryUtils::RestartAskedMarkExists()
-{
-    UniqueKey mark;
-    return RegOpenKeyExW(HKEY_CURRENT_USER, kRestartAskedKey, 0, KEY_READ, mark.put()) == ERROR_SUCCESS;
-}

@@ -116,6 +116,11 @@ RunOutcome CStateHandler::Run()
     if (outcome.ending == RunEnding::Finished && outcome.exitCode != 0) {
         outcome.ending = RunEnding::Failed;
     }
+    outcome.itemsFailed = itemsFailedAtEnd();
+    // A rolled-back installation, or one whose items failed, never ends with 0.
+    if (outcome.itemsFailed || outcome.ending == RunEnding::Failed) {
+        outcome.exitCode = 1;
+    }
     return outcome;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "sequencer/FailedItems.h"
+#include "sequencer/ItemJudgement.h"
 #include "sequencer/RunOutcome.h"
 #include "base/SequencerStates.h"
 #include "setupfile/SetupTypes.h"
@@ -80,6 +82,13 @@ private:
         bool startedItemChecked = false;
         // Why the run ends, when it does not end as a finished sequence.
         RunEnding ending = RunEnding::Finished;
+        // The items that failed and have not succeeded since ("FailedItems"), read on first use.
+        FailedItems failures;
+        bool failuresRead = false;
+        // The same version is installed and items of its installation failed: only those run.
+        bool rerunFailed = false;
+        // The end of the sequence found failed items and told them.
+        bool itemsFailed = false;
     };
 
     void runSequence();
@@ -104,8 +113,34 @@ private:
     FileAction readItem() const;
     void skipForBitness(const FileAction& fa, bool is64Variant);
     void executeItem(FileAction& fa, CCommandExecuter& executer);
+    // Runs the item, and again while Windows Installer is busy and retries are left.
+    sequencer::ItemDecision executeWithRetries(FileAction& fa, CCommandExecuter& executer, int item);
+    sequencer::ItemContext itemContext(int item) const;
+    // Logs the decision on an item's result and keeps the record of failed items; the result
+    // ValidateExecution judges.
+    DWORD noteResult(int item, const std::wstring& name, const sequencer::ItemDecision& decision);
+    [[noreturn]] void stopForBusyInstaller(int item, const std::wstring& name, DWORD result);
     void finishedAtEnd();
     void startRollBack();
+
+    // The record of failed items.
+    FailedItems& failures();
+    void saveFailures();
+    // Removes the application key, keeping the record of failed items (a restart or a cancel
+    // must not lose it).
+    void deleteApplicationKeyKeepingFailures();
+    // The sequence of `state` starts afresh: its earlier failures are forgotten.
+    void forgetFailures(int state);
+    // Whether the installation's failed items are to run again instead of the maintenance package.
+    bool startRerunOfFailedItems(const wchar_t* fn);
+    // [Install] without the items that did not fail.
+    void keepFailedItemsOnly();
+    // How an item is named in log lines and messages: its name, else its file, else its number.
+    std::wstring itemName(int state, int item) const;
+    // At the end of a sequence: logs the items of `state` still recorded as failed and, when
+    // there are any, tells them in place of the success message; true when there were some.
+    bool reportFailedItems(int state, unsigned headlineText);
+    bool itemsFailedAtEnd() const;
 
     // Completion helpers.
     void closeSequenceDialog();

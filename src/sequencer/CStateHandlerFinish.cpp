@@ -14,6 +14,14 @@ const wchar_t* const kFinished = L"CStateHandler::Finished";
 
 const wchar_t* yesNo(bool value) { return value ? L"TRUE" : L"FALSE"; }
 
+// String identifiers of the resource library.
+enum TextId : unsigned {
+    kRepaired = 150,
+    kUninstalled = 151,
+    kInstalledExceptFailed = 171,
+    kItemsFailed = 173,
+};
+
 }  // namespace
 
 void CStateHandler::Finished(std::wstring strReboot, bool bFinished)
@@ -60,8 +68,9 @@ void CStateHandler::finishedInstall(const std::wstring& strReboot, bool bFinishe
         // finishes again (at worst running the suite's items once more), never left unlisted.
         writeUninstallEntry();
         registryUtils->SetInternalStateValue(0);
+        registryUtils->SetRerunFailedItemsValue(false);
         registryUtils->DeleteRunValue();
-        if (!rollBackMode) {
+        if (!rollBackMode && !reportFailedItems(STATE_INSTALL, kInstalledExceptFailed)) {
             CDlgManager::getInstance().showInstallFinishedDialog();
         }
         endRun(0);
@@ -95,7 +104,9 @@ void CStateHandler::finishedUnInstall(const std::wstring& strReboot, bool bFinis
         registryUtils->DeleteUnInstallValue();
         winUtils->DeleteApplication();
         registryUtils->DeleteRunValue();
-        CDlgManager::getInstance().showFinishedDialog(CLangUtilities::getInstance().LoadStr(151));
+        if (!reportFailedItems(STATE_UNINSTALL, kItemsFailed)) {
+            CDlgManager::getInstance().showFinishedDialog(CLangUtilities::getInstance().LoadStr(kUninstalled));
+        }
     }
     if (registryUtils->GetPendingRebootValue() == STATE_PENDING_REBOOT) {
         PerformRebootIfSet(L"True", bFinished);
@@ -122,8 +133,8 @@ void CStateHandler::finishedRepair(const std::wstring& strReboot, bool bFinished
     } else {
         SETUP_LOG(kFinished, L"STATE_PENDING_REBOOT_SUPPRESSED is set.");
     }
-    if (!rollBackMode) {
-        CDlgManager::getInstance().showFinishedDialog(CLangUtilities::getInstance().LoadStr(150));
+    if (!rollBackMode && !reportFailedItems(STATE_REPAIR, kItemsFailed)) {
+        CDlgManager::getInstance().showFinishedDialog(CLangUtilities::getInstance().LoadStr(kRepaired));
     }
     endRun(0);
 }
@@ -148,6 +159,7 @@ void CStateHandler::finishInstallSeq(std::wstring strReboot)
     winUtils->CopyApplication();
     writeUninstallEntry();
     registryUtils->SetInternalStateValue(0);
+    registryUtils->SetRerunFailedItemsValue(false);
     registryUtils->DeleteRunValue();
     closeSequenceDialog();
     if (registryUtils->GetPendingRebootValue() == STATE_PENDING_REBOOT) {
@@ -157,7 +169,7 @@ void CStateHandler::finishInstallSeq(std::wstring strReboot)
     } else if (!PerformRebootIfSet(strReboot, false)) {
         endRun(1);
     }
-    if (!rollBackMode) {
+    if (!rollBackMode && !reportFailedItems(STATE_INSTALL, kInstalledExceptFailed)) {
         CDlgManager::getInstance().showInstallFinishedDialog();
     }
     endRun(0);

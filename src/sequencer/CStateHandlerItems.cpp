@@ -281,16 +281,20 @@ void CStateHandler::executeItem(FileAction& fa, CCommandExecuter& executer)
         SETUP_LOG(kRun, L"Setting CommandExecutor inInstallState to true.");
         executer.inInstallState = true;
     }
-    const DWORD dwResult = executer.Execute(fa.sExe, fa.sWait, fa.sMode, fa.sArgs, fa.sCheck, fa.sUpgrade,
-                                            fa.sFromVer, fa.sToVer);
+    const sequencer::ItemDecision decision = executeWithRetries(fa, executer, n);
     if (itemDialog && textcase::isTrue(CFileParser::GetEventValue(eventsMap, n, L"verbose"))) {
         itemDialog->CloseDialog();
     }
     SETUP_LOG(kRun, L"Clearing overlodeMode flags...");
     run_.overlodeMode = false;
     executer.overloadMode = false;
+    if (decision.action == sequencer::ItemAction::StopBusy) {
+        stopForBusyInstaller(n, fa.sName, decision.result);
+    }
     ++mapIter;
     run_.isLastItem = mapIter == eventsMap.end();
+    // Recorded before it is judged: a restart the judgement starts must not lose a failure.
+    const DWORD dwResult = noteResult(n, fa.sName, decision);
     ++(dwResult == 0 ? compOKCnt : compNOKCnt);
     SETUP_LOG(kRun, L"Taking action based on return value");
     ValidateExecution(dwResult, fa.sReboot, run_.isLastItem);
@@ -366,7 +370,7 @@ void CStateHandler::ValidateExecution(DWORD dwResult, std::wstring strReboot, bo
         break;
     case Validation::Cancelled:
         run_.ending = RunEnding::Cancelled;
-        registryUtils->DeleteApplicationKey();
+        deleteApplicationKeyKeepingFailures();
         registryUtils->DeleteRunValue();
         endRun(1);
     case Validation::RollBack: startRollBack(); break;

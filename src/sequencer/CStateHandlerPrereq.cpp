@@ -95,8 +95,14 @@ bool CStateHandler::setStartupPreReq(const std::wstring& appName)
     if (!checkUserAuthorities()) {
         return false;
     }
-    SETUP_LOG(fn, L"We came from a reboot, clearing pending reboot flag");
-    registryUtils->SetPendingRebootValue(STATE_NO_PENDING_REBOOT);
+    if (registryUtils->TakeStoppedBusyMark()) {
+        // The same command again after a stop for a busy Windows Installer: Windows has not restarted.
+        SETUP_LOG(fn, L"Resumed after a stop for a busy Windows Installer, not after a restart: a pending restart "
+                      L"is kept");
+    } else {
+        SETUP_LOG(fn, L"We came from a reboot, clearing pending reboot flag");
+        registryUtils->SetPendingRebootValue(STATE_NO_PENDING_REBOOT);
+    }
     SETUP_LOG(fn, L"Fetching current directory from registry.");
     winUtils->SetCurrentDir(registryUtils->GetCurrDirValue());
     CLangUtilities& lang = CLangUtilities::getInstance();
@@ -125,6 +131,7 @@ bool CStateHandler::setUninstallPreReq(const std::wstring& appName)
     if (!CDlgManager::getInstance().showUnInstallationDialog() || !disconnectDeviceConfirmed(fn)) {
         return false;
     }
+    forgetFailures(STATE_UNINSTALL);
     showSequenceDialog(kUninstalling, STATE_UNINSTALL, appName);
     return true;
 }
@@ -141,6 +148,7 @@ bool CStateHandler::setRepairPreReq(const std::wstring& appName)
     if (!windowsVersionAccepted(fn) || !disconnectDeviceConfirmed(fn)) {
         return false;
     }
+    forgetFailures(STATE_REPAIR);
     showSequenceDialog(kRepairing, STATE_REPAIR, appName);
     return true;
 }
@@ -164,6 +172,7 @@ bool CStateHandler::setBRRepairPreReq(const std::wstring& appName)
     if (!disconnectDeviceConfirmed(fn)) {
         return false;
     }
+    forgetFailures(STATE_REPAIR);
     showSequenceDialog(kRepairing, STATE_REPAIR, appName);
     return true;
 }
@@ -181,6 +190,9 @@ bool CStateHandler::checkInstalledVersion(const wchar_t* fn, bool& overlodeMode)
         showRefusal(kNewerInstalled, false);
         return false;
     case sequencer::VersionOutcome::Equal:
+        if (startRerunOfFailedItems(fn)) {
+            return true;
+        }
         if (ProcessSwitches().unattended()) {
             // The suite's own maintenance package opens windows of its own: nobody is there.
             SETUP_LOG(fn, L"Unattended: the same version is installed already, nothing to do.");
@@ -222,6 +234,13 @@ bool CStateHandler::setInstallPreReq(const std::wstring& appName, bool& overlode
     if (!checkInstalledVersion(fn, overlodeMode)) {
         return false;
     }
+    if (!run_.rerunFailed) {
+        // A new installation: what failed before is its own to tell.
+        for (const int state : {STATE_INSTALL, STATE_UNINSTALL, STATE_REPAIR}) {
+            forgetFailures(state);
+        }
+    }
+    registryUtils->SetRerunFailedItemsValue(run_.rerunFailed);
     if (!CheckDiscSpace()) {
         run_.ending = RunEnding::NoDiscSpace;
         CDlgManager::getInstance().showNotEnoughDiscSpaceDialog(L"");

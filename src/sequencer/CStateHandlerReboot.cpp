@@ -32,7 +32,7 @@ void CStateHandler::keepLanguage()
     CLangUtilities& lang = CLangUtilities::getInstance();
     const unsigned short id = lang.getCurrentLanguageId();
     SETUP_LOG(L"CStateHandler::Finished", Format(L"currLangID=%d", static_cast<int>(id)));
-    registryUtils->DeleteApplicationKey();
+    deleteApplicationKeyKeepingFailures();
     lang.setCurrentLanguage(id, 1);
 }
 

@@ -8,6 +8,7 @@
 #include "setupfile/CFileParser.h"
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,6 +27,10 @@ void CStateHandler::SwitchState()
         break;
     case STATE_INSTALL:
         eventsMap = itemsOf(fileParser->GetInstallMap(), L"Install", kSwitch);
+        run_.rerunFailed = registryUtils->GetRerunFailedItemsValue();
+        if (run_.rerunFailed) {
+            keepFailedItemsOnly();
+        }
         break;
     case STATE_UNINSTALL:
         eventsMap = itemsOf(fileParser->GetUnInstallMap(), L"UnInstall", kSwitch);
@@ -57,7 +62,11 @@ EventMap CStateHandler::itemsOf(EventMap section, const wchar_t* name, const wch
 std::size_t CStateHandler::positionToRun()
 {
     const int internalState = registryUtils->GetInternalStateValue();
-    const std::size_t position = sequencer::positionFromInternalState(internalState, eventsMap.size());
+    std::vector<int> items;
+    for (const auto& item : eventsMap) {
+        items.push_back(item.first);
+    }
+    const std::size_t position = sequencer::positionFromInternalState(internalState, items);
     if (std::exchange(run_.startedItemChecked, true)) {
         return position;
     }
@@ -67,7 +76,7 @@ std::size_t CStateHandler::positionToRun()
         return position;
     }
     const auto rerun =
-        sequencer::rerunPosition(recordState, recordItem, run_.sectionState, internalState, eventsMap.size());
+        sequencer::rerunPosition(recordState, recordItem, run_.sectionState, internalState, items);
     if (!rerun) {
         return position;
     }

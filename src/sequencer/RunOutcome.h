@@ -13,14 +13,17 @@ enum class RunEnding {
     PrerequisitesMissing,  // components of [Dependencies] are missing
     NoDiscSpace,           // not enough free space
     NoAdminRights,         // Setup does not run with administrator rights
+    InstallerBusy,         // Windows Installer stayed busy: stopped before the item, which runs next
 };
 
 // How a run of Setup ends: the exit code of an attended run, whether Windows is to be restarted
-// once everything is closed, and why it ended.
+// once everything is closed, why it ended, and whether items of its sequence failed (a failed
+// item is never reported as success, nor as success with a restart).
 struct RunOutcome {
     int exitCode = 0;
     bool restartWindows = false;
     RunEnding ending = RunEnding::Finished;
+    bool itemsFailed = false;
 };
 
 // Raised where the sequence ends before the operation that decided it returns (a finished

@@ -2,6 +2,7 @@
 
 #include "base/TextCase.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace sequencer {
@@ -13,23 +14,21 @@ using textcase::upper;
 
 }  // namespace
 
-std::size_t positionFromInternalState(int internalState, std::size_t count)
+std::size_t positionFromInternalState(int internalState, const std::vector<int>& items)
 {
-    if (internalState <= 1) {
-        return 0;
-    }
-    const std::size_t steps = static_cast<std::size_t>(internalState) - 1;
-    return steps < count ? steps : count;
+    const auto next = std::lower_bound(items.begin(), items.end(), internalState);
+    return static_cast<std::size_t>(next - items.begin());
 }
 
 std::optional<std::size_t> rerunPosition(int recordState, int recordItem, int state, int internalState,
-                                         std::size_t count)
+                                         const std::vector<int>& items)
 {
-    if (recordState != state || recordItem < 1 || static_cast<std::size_t>(recordItem) > count ||
+    const auto found = std::lower_bound(items.begin(), items.end(), recordItem);
+    if (recordState != state || recordItem < 1 || found == items.end() || *found != recordItem ||
         internalState != recordItem + 1) {
         return std::nullopt;
     }
-    return static_cast<std::size_t>(recordItem) - 1;
+    return static_cast<std::size_t>(found - items.begin());
 }
 
 bool rebootOptionClearsSuppression(const std::wstring& strReboot)

@@ -4,17 +4,20 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sequencer {
 
-// Index (0-based) of the item to run for the stored "InternalState" n in a section of count
-// items: 0 and 1 mean the first item; count means past the last item.
-std::size_t positionFromInternalState(int internalState, std::size_t count);
+// Index (0-based) of the item to run for the stored "InternalState" n among the item numbers of
+// the section being run (ascending; every item of the section, or the failed ones run again):
+// the first item whose number is n or more, so 0 and 1 mean the first item; the count of items
+// means past the last item.
+std::size_t positionFromInternalState(int internalState, const std::vector<int>& items);
 
 // The index of an item recorded as started and never judged, when it is to run again: the record
 // belongs to the section being run (`state`) and "InternalState" still points just past it.
 std::optional<std::size_t> rerunPosition(int recordState, int recordItem, int state, int internalState,
-                                         std::size_t count);
+                                         const std::vector<int>& items);
 
 // "True" and "Auto" exactly (case-sensitive) clear the restart suppression before an item is judged.
 bool rebootOptionClearsSuppression(const std::wstring& strReboot);

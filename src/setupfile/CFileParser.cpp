@@ -103,7 +103,7 @@ void CFileParser::ParseEventSection(const std::wstring& section, EventMap& targe
                       L"WARNING: Line without '=' or key without '_' skipped in [" + section + L"]: " + line);
             continue;
         }
-        const std::wstring key = CIniReader::getKey(fullKey, L'_');
+        const std::wstring key = CIniReader::getItemKey(fullKey);
         const std::wstring value = CIniReader::getValue(line);
         const std::wstring upperKey = textcase::upper(key);
         if (upperKey == L"NAME" || upperKey == L"DEPENDENCY") {

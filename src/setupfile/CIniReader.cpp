@@ -41,6 +41,18 @@ std::wstring CIniReader::getKey(const std::wstring& line, wchar_t separator)
     return line.substr(0, line.find(separator));
 }
 
+std::wstring CIniReader::getItemKey(const std::wstring& fullKey)
+{
+    static const wchar_t* const compoundKeys[] = {L"success_codes"};
+    for (const wchar_t* compound : compoundKeys) {
+        const std::wstring prefix = std::wstring(compound) + L"_";
+        if (fullKey.compare(0, prefix.size(), prefix) == 0) {
+            return compound;
+        }
+    }
+    return getKey(fullKey, L'_');
+}
+
 std::wstring CIniReader::getValue(const std::wstring& line)
 {
     const size_t equals = line.find(L'=');

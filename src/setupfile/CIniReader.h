@@ -12,6 +12,9 @@ public:
 
     // Text before the first separator (the whole line when there is none).
     static std::wstring getKey(const std::wstring& line, wchar_t separator);
+    // The key of an item line's "<key>_<number>": the text before the first "_", except for the
+    // keys whose own name holds one ("success_codes").
+    static std::wstring getItemKey(const std::wstring& fullKey);
     // Text after the first "=" (the whole line when there is none), constants replaced.
     static std::wstring getValue(const std::wstring& line);
     static bool hasSeparator(const std::wstring& line, wchar_t separator);

@@ -22,6 +22,7 @@ enum TextId : unsigned {
     kInterruptedLast = 157,
     kDisconnectDevice = 158,
     kRestart = 159,
+    kLogFileTells = 174,
 };
 
 constexpr UINT kInformation = MB_OK | MB_ICONINFORMATION;
@@ -267,6 +268,34 @@ bool CDlgManager::showInterruptedDialog()
     freeze();
     const int answer = showBox(text(kInterruptedFirst) + L"\n\n" + text(kInterruptedLast), kInformation);
     return answeredOk(fn, L"showInterruptedDialog", answer, L".", Thaw::OnAnswer);
+}
+
+bool CDlgManager::showFailedItemsDialog(unsigned headlineText, const std::vector<std::wstring>& items,
+                                       const std::wstring& logFile)
+{
+    const wchar_t* const fn = L"CDlgManager::showFailedItemsDialog";
+    SETUP_LOG(fn, L"==> showFailedItemsDialog()");
+    std::wstring list;
+    std::wstring inOneLine;
+    for (const std::wstring& item : items) {
+        list += L"\n" + item;
+        inOneLine += (inOneLine.empty() ? L" " : L", ") + item;
+    }
+    if (unattended()) {
+        return answerUnattended(fn, L"showFailedItemsDialog", true, text(headlineText) + inOneLine);
+    }
+    try {
+        freeze();
+        std::wstring message = text(headlineText) + L"\n" + list;
+        if (!logFile.empty()) {
+            message += L"\n\n" + text(kLogFileTells) + L"\n" + logFile;
+        }
+        const int answer = showBox(message, kWarning);
+        return answeredOk(fn, L"showFailedItemsDialog", answer, L".", Thaw::OnAnswer);
+    } catch (...) {
+        SETUP_LOG(fn, L"ERROR: Unknown exception caught!");
+        return false;
+    }
 }
 
 bool CDlgManager::showRestartDialog(const std::wstring& caption)

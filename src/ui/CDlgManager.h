@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The owner of Setup's dialogs: the three progress dialogs and the finish dialog. It asks every
 // question and tells every outcome of a sequence through localised message boxes, logs the answer
@@ -35,6 +36,11 @@ public:
     bool showMissingDependenciesDialog(const std::wstring& strDependencies);
     bool showBRRepairDialog();
     bool showInterruptedDialog();
+    // The end of a sequence some of whose items failed, in place of the success message: the
+    // headline (text 171 or 173), the failed items one per line, and where the log is (text 174;
+    // left out when there is no log file).
+    bool showFailedItemsDialog(unsigned headlineText, const std::vector<std::wstring>& items,
+                               const std::wstring& logFile);
     // Whether to restart Windows now (text 159, under `caption`): true for Yes.
     bool showRestartDialog(const std::wstring& caption);
     // Tells the user why the run cannot go on (texts 138, 160, 161, under `caption`). The refusal

@@ -56,6 +56,9 @@ const std::map<UINT, std::wstring> kEnglish = {
     {168, L"Next Step:"},
     {169, L"For help on connecting your phone to your computer use the How to connect guide in the Tolvane."},
     {170, L"Click Finish to exit the wizard."},
+    {171, L"[ProductName] has been installed, except for the following components, which failed:"},
+    {173, L"The following components of [ProductName] failed:"},
+    {174, L"The log file tells what went wrong:"},
 };
 
 size_t occurrences(const std::wstring& text, const std::wstring& part)

@@ -2,7 +2,7 @@
 // user ending the process) and started again from its run-once entry, as at the next log-on: an
 // item whose result was never judged runs once more, a judged item never runs again, and the suite
 // is listed as installed only once every item has been judged.
-#include "Scenario.h"
+#include "support/Scenario.h"
 
 #include "support/Deadline.h"
 #include "support/LocalisedText.h"

@@ -1,4 +1,4 @@
-#include "Scenario.h"
+#include "support/Scenario.h"
 
 #include "support/LocalisedText.h"
 #include "support/SetupState.h"

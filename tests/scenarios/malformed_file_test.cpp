@@ -1,7 +1,7 @@
 // Setup description files written wrongly still give a run that ends: lines before the first item
 // of a section are no item and are never run, an empty section finishes at once, and two items
 // that start with the same key are two items. Each run is bounded by a deadline.
-#include "Scenario.h"
+#include "support/Scenario.h"
 
 #include "support/Deadline.h"
 #include "support/SetupState.h"

@@ -1,4 +1,4 @@
-#include "Scenario.h"
+#include "support/Scenario.h"
 
 #include "support/SetupState.h"
 #include "support/TestPlatform.h"
@@ -10,7 +10,7 @@ using Tags = std::vector<std::wstring>;
 
 // An install item that installed nothing (-1) rolls the installation back: the [UnInstall] items
 // run from the first, under the roll-back progress dialog, and the run ends as an uninstallation
-// after a roll-back: no finish dialog, no entry in the list of installed programs.
+// after a roll-back: no finish dialog, no entry in the list of installed programs, exit code 1.
 TEST_F(ScenarioTest, FailedItemRollsBackThroughTheUninstallSection)
 {
     SKIP_UNLESS_CONCURRENT_THREADS_RELIABLE();  // the roll-back progress dialog runs on threads of its own
@@ -24,7 +24,7 @@ TEST_F(ScenarioTest, FailedItemRollsBackThroughTheUninstallSection)
 
     setup().start(L"");
     answer(kDisconnectDevice, IDOK);
-    EXPECT_EQ(0u, setup().wait());
+    EXPECT_EQ(1u, setup().wait());
 
     EXPECT_EQ((Tags{L"i1", L"i2", L"u1", L"u2"}), itemsRun());
     EXPECT_TRUE(logHas(L"INSTALLSTATE_UNKNOWN, nothing was installed, uninstall (roll-back)"));

@@ -1,7 +1,7 @@
 // Unattended runs, as a deployment tool starts them: no window with /quiet, no question with
 // /passive, exit codes the tool understands, and a restart the tool controls (/norestart, then
 // the same command again).
-#include "Scenario.h"
+#include "support/Scenario.h"
 
 #include "support/Deadline.h"
 #include "support/SetupKeys.h"

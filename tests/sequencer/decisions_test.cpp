@@ -54,6 +54,15 @@ TEST(ValidateExecutionTable, OnlyExactTrueAndAutoClearSuppression)
     EXPECT_FALSE(rebootOptionAsksRestart(L"yes"));
 }
 
+std::vector<int> numbers(std::size_t count)
+{
+    std::vector<int> items;
+    for (std::size_t n = 1; n <= count; ++n) {
+        items.push_back(static_cast<int>(n));
+    }
+    return items;
+}
+
 TEST(ItemPosition, FromInternalState)
 {
     struct Case {
@@ -64,8 +73,22 @@ TEST(ItemPosition, FromInternalState)
         {0, 3, 0}, {1, 3, 0}, {2, 3, 1}, {3, 3, 2}, {4, 3, 3}, {99, 3, 3}, {-5, 3, 0}, {0, 0, 0}, {2, 0, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.expected, positionFromInternalState(c.state, c.count)) << c.state << " of " << c.count;
+        EXPECT_EQ(c.expected, positionFromInternalState(c.state, numbers(c.count))) << c.state << " of " << c.count;
     }
+}
+
+// Running only the failed items again: the stored position is the number of the next item, and
+// the items between are not there.
+TEST(ItemPosition, AmongTheFailedItemsRunAgain)
+{
+    const std::vector<int> failed = {2, 5, 6};
+    EXPECT_EQ(0u, positionFromInternalState(0, failed));
+    EXPECT_EQ(0u, positionFromInternalState(2, failed));
+    EXPECT_EQ(1u, positionFromInternalState(3, failed));
+    EXPECT_EQ(2u, positionFromInternalState(6, failed));
+    EXPECT_EQ(3u, positionFromInternalState(7, failed));
+    EXPECT_EQ(1u, rerunPosition(1001, 5, 1001, 6, failed).value_or(99));
+    EXPECT_FALSE(rerunPosition(1001, 4, 1001, 5, failed).has_value());
 }
 
 // An item recorded as started is run again only where the record still describes the sequence:
@@ -89,7 +112,7 @@ TEST(ItemPosition, UnjudgedItemRunsAgain)
         {1001, 0, 1001, 1, 4, -1},  // no item 0
     };
     for (const Case& c : cases) {
-        const auto position = rerunPosition(c.recordState, c.recordItem, c.state, c.internalState, c.count);
+        const auto position = rerunPosition(c.recordState, c.recordItem, c.state, c.internalState, numbers(c.count));
         EXPECT_EQ(c.expected, position ? static_cast<int>(*position) : -1)
             << c.recordState << ":" << c.recordItem << " state " << c.state << " internal " << c.internalState;
     }

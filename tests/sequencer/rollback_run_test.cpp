@@ -31,7 +31,7 @@ protected:
 };
 
 // The roll-back of a failed first item meets an empty [UnInstall]: the run is finished as the end
-// of a roll-back (the item after the failed one never runs).
+// of a roll-back (the item after the failed one never runs), which ends with exit code 1.
 TEST_F(EmptyRollBackRunTest, FailedItemBeforeTheLastFinishesAnEmptyRollBack)
 {
     SetupRunner setup;
@@ -46,7 +46,7 @@ TEST_F(EmptyRollBackRunTest, FailedItemBeforeTheLastFinishesAnEmptyRollBack)
     const WindowSnapshot question = Responder::waitFor(L"Rollback Suite", L"", 60000);
     ASSERT_NE(nullptr, question.window);
     EXPECT_TRUE(Responder::press(question.window, IDOK));
-    EXPECT_EQ(0u, setup.wait());
+    EXPECT_EQ(1u, setup.wait());
     SetEnvironmentVariableW(L"ITEM_RECORD", nullptr);
 
     const auto messages = setup.logMessages();

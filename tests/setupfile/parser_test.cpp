@@ -39,6 +39,17 @@ TEST_F(Parser, StartingLinesDelimitItemsWhateverTheSuffixes)
     EXPECT_EQ(L"y.exe", CFileParser::GetEventValue(repair, 2, L"exec"));
 }
 
+// A key is the text before the first "_", but for the one key whose name holds one.
+TEST_F(Parser, SuccessCodesIsOneKeyOtherKeysEndAtTheFirstUnderscore)
+{
+    auto& p = parse(L"[Install]\r\nname_1=A\r\nsuccess_codes_1=1,1638\r\nexec_old_1=old.exe\r\n"
+                    L"Success_Codes_1=2\r\n");
+    const EventMap install = p.GetInstallMap();
+    EXPECT_EQ(L"1,1638", CFileParser::GetEventValue(install, 1, L"success_codes"));
+    EXPECT_EQ(L"old.exe", CFileParser::GetEventValue(install, 1, L"exec"));
+    EXPECT_EQ(L"2", CFileParser::GetEventValue(install, 1, L"Success"));
+}
+
 TEST_F(Parser, LinesBeforeTheFirstItemFormItemZeroWhichComesFirst)
 {
     auto& p = parse(L"[UnInstall]\r\nexec_5=early.exe\r\nname_1=A\r\n");

@@ -236,6 +236,9 @@ std::wstring defaultRunCommand()
 void clean()
 {
     regtest::deleteTree(HKEY_CURRENT_USER, setupkeys::kBrennik);
+    for (const wchar_t* mark : {setupkeys::kRestartMark, setupkeys::kStoppedBusyMark}) {
+        RegDeleteKeyW(HKEY_CURRENT_USER, mark);
+    }
     regtest::deleteValue(HKEY_CURRENT_USER, kRunOnce, kRunName);
     for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
         regtest::deleteValue(HKEY_LOCAL_MACHINE, kRunOnce, kRunName, view);

@@ -2,6 +2,8 @@
 //   exit=N     the exit code (default 0)
 //   delay=MS   sleep before exiting
 //   hold       the first time (per record file and item=TAG), never exit: the test ends it
+//   busy=N     the first N times (per record file and item=TAG), exit with 1618 (another
+//              installation is in progress) instead
 // and appends one line "<command line>|<current directory>" (UTF-8) to the record file named by
 // the environment variable ITEM_RECORD, or to items.record beside the program.
 #include <windows.h>
@@ -46,18 +48,36 @@ void record(const std::wstring& line)
     }
 }
 
+std::wstring tagOf(const std::wstring& line)
+{
+    const size_t at = line.find(L"item=");
+    return at == std::wstring::npos ? L"" : line.substr(at + 5, line.find(L' ', at) - at - 5);
+}
+
 // Whether this is the item's first run with "hold": a file beside the record remembers it.
 bool firstHold(const std::wstring& line)
 {
-    const size_t at = line.find(L"item=");
-    const std::wstring tag = at == std::wstring::npos ? L"" : line.substr(at + 5, line.find(L' ', at) - at - 5);
-    const HANDLE marker = CreateFileW((recordFile() + L"." + tag + L".held").c_str(), GENERIC_WRITE, 0, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE marker = CreateFileW((recordFile() + L"." + tagOf(line) + L".held").c_str(), GENERIC_WRITE, 0,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (marker == INVALID_HANDLE_VALUE) {
         return false;
     }
     CloseHandle(marker);
     return true;
+}
+
+// How often the item ran before: one byte per run in a file beside the record.
+long earlierRuns(const std::wstring& line)
+{
+    FILE* file = _wfopen((recordFile() + L"." + tagOf(line) + L".runs").c_str(), L"a+b");
+    if (file == nullptr) {
+        return 0;
+    }
+    std::fseek(file, 0, SEEK_END);
+    const long runs = std::ftell(file);
+    std::fputc('.', file);
+    std::fclose(file);
+    return runs;
 }
 
 }  // namespace
@@ -68,6 +88,9 @@ int wmain()
     record(line);
     if (line.find(L" hold") != std::wstring::npos && firstHold(line)) {
         Sleep(INFINITE);
+    }
+    if (line.find(L"busy=") != std::wstring::npos && earlierRuns(line) < numberAfter(line, L"busy=", 0)) {
+        return 1618;
     }
     const long delay = numberAfter(line, L"delay=", 0);
     if (delay > 0) {

@@ -1,0 +1,6 @@
+#pragma once
+#include <string>
+
+// The full path of a file name as Windows resolves it now (relative to the current directory);
+// the name itself when Windows cannot resolve it.
+std::wstring FullPath(const std::wstring& fileName);

@@ -1,0 +1,208 @@
+// What became of each item: the busy Windows Installer waited for, the record of failed items that
+// a restart, a resume or an interruption never loses, the rerun of an installation's failed items,
+// and the end of a sequence that tells them instead of a success.
+#include "sequencer/CStateHandler.h"
+
+#include "base/RunSwitches.h"
+#include "base/TextCase.h"
+#include "exec/CCommandExecuter.h"
+#include "log/CLog.h"
+#include "log/Format.h"
+#include "registry/CRegistryUtils.h"
+#include "setupfile/CFileParser.h"
+#include "ui/CDlgManager.h"
+
+namespace {
+
+const wchar_t* const kRun = L"CStateHandler::Run";
+const wchar_t* const kFinished = L"CStateHandler::Finished";
+
+const wchar_t* busyReason(DWORD result)
+{
+    return result == ERROR_INSTALL_SERVICE_FAILURE ? L"the Windows Installer service could not be accessed"
+                                                   : L"another installation is in progress";
+}
+
+}  // namespace
+
+FailedItems& CStateHandler::failures()
+{
+    if (!run_.failuresRead) {
+        run_.failures = FailedItems::parse(registryUtils->GetFailedItemsValue());
+        run_.failuresRead = true;
+    }
+    return run_.failures;
+}
+
+void CStateHandler::saveFailures()
+{
+    registryUtils->SetFailedItemsValue(failures().text());
+}
+
+void CStateHandler::deleteApplicationKeyKeepingFailures()
+{
+    const bool keep = !failures().empty();
+    registryUtils->DeleteApplicationKey();
+    if (keep) {
+        saveFailures();
+    }
+}
+
+void CStateHandler::forgetFailures(int state)
+{
+    const bool had = !failures().of(state).empty();
+    failures().removeState(state);
+    if (had) {
+        saveFailures();
+    }
+}
+
+bool CStateHandler::startRerunOfFailedItems(const wchar_t* fn)
+{
+    const std::vector<FailedItems::Entry> failed = failures().of(STATE_INSTALL);
+    if (failed.empty()) {
+        return false;
+    }
+    SETUP_LOG(fn, Format(L"The same version is installed and %d item(s) of its installation failed: running them "
+                         L"again",
+                         static_cast<int>(failed.size())));
+    run_.rerunFailed = true;
+    registryUtils->SetInternalStateValue(0);
+    return true;
+}
+
+void CStateHandler::keepFailedItemsOnly()
+{
+    std::wstring numbers;
+    for (auto item = eventsMap.begin(); item != eventsMap.end();) {
+        if (failures().contains(STATE_INSTALL, item->first)) {
+            numbers += (numbers.empty() ? L"" : L", ") + std::to_wstring(item->first);
+            ++item;
+        } else {
+            item = eventsMap.erase(item);
+        }
+    }
+    SETUP_LOG(L"CStateHandler::SwitchState", L"Running again only the failed items of [Install]: " + numbers);
+}
+
+std::wstring CStateHandler::itemName(int state, int item) const
+{
+    EventMap section;
+    switch (state) {
+    case STATE_INSTALL: section = fileParser->GetInstallMap(); break;
+    case STATE_UNINSTALL: section = fileParser->GetUnInstallMap(); break;
+    case STATE_REPAIR: section = fileParser->GetRepairMap(); break;
+    default: break;
+    }
+    for (const wchar_t* key : {L"name", L"exec"}) {
+        const std::wstring value = CFileParser::GetEventValue(section, item, key);
+        if (!value.empty()) {
+            return value;
+        }
+    }
+    return std::to_wstring(item);
+}
+
+bool CStateHandler::reportFailedItems(int state, unsigned headlineText)
+{
+    const std::vector<FailedItems::Entry> failed = failures().of(state);
+    if (failed.empty()) {
+        return false;
+    }
+    run_.itemsFailed = true;
+    SETUP_LOG(kFinished, Format(L"ERROR: The sequence ended with %d failed item(s):", static_cast<int>(failed.size())));
+    std::vector<std::wstring> names;
+    for (const FailedItems::Entry& entry : failed) {
+        names.push_back(itemName(state, entry.item));
+        SETUP_LOG(kFinished, Format(L"ERROR: Item %d (%s) failed with exit code %u", entry.item,
+                                    names.back().c_str(), static_cast<unsigned>(entry.code)));
+    }
+    CDlgManager::getInstance().showFailedItemsDialog(headlineText, names, CLog::getInstance().fileName());
+    return true;
+}
+
+bool CStateHandler::itemsFailedAtEnd() const
+{
+    const int state = run_.sectionState;
+    const bool sequence = state == STATE_INSTALL || state == STATE_UNINSTALL || state == STATE_REPAIR;
+    return run_.itemsFailed || (run_.failuresRead && sequence && !run_.failures.of(state).empty());
+}
+
+sequencer::ItemContext CStateHandler::itemContext(int item) const
+{
+    sequencer::ItemContext context;
+    context.vital = textcase::isTrue(CFileParser::GetEventValue(eventsMap, item, L"vital"));
+    context.successCodes = ParseExitCodeList(CFileParser::GetEventValue(eventsMap, item, L"success_codes"));
+    for (const std::wstring& piece : context.successCodes.unreadable) {
+        SETUP_LOG(kRun, Format(L"WARNING: success_codes_%d: \"%s\" is no exit code and is ignored", item,
+                               piece.c_str()));
+    }
+    // A rerun of failed items finds the suite installed: its failure is told, not rolled back.
+    context.installing = run_.sectionState == STATE_INSTALL && !run_.rerunFailed;
+    context.removing = run_.sectionState == STATE_UNINSTALL;
+    context.attended = !ProcessSwitches().unattended();
+    context.busyRetriesLeft = sequencer::kBusyRetries;
+    return context;
+}
+
+sequencer::ItemDecision CStateHandler::executeWithRetries(FileAction& fa, CCommandExecuter& executer, int item)
+{
+    sequencer::ItemContext context = itemContext(item);
+    for (;;) {
+        const DWORD result = executer.Execute(fa.sExe, fa.sWait, fa.sMode, fa.sArgs, fa.sCheck, fa.sUpgrade,
+                                              fa.sFromVer, fa.sToVer);
+        const sequencer::ItemDecision decision = sequencer::decideItem(result, context);
+        if (decision.action != sequencer::ItemAction::Retry) {
+            return decision;
+        }
+        const int retry = sequencer::kBusyRetries - context.busyRetriesLeft + 1;
+        SETUP_LOG(kRun, Format(L"Item %d (%s) ended with exit code %u: %s; starting it again in %u seconds (retry %d "
+                               L"of %d)",
+                               item, fa.sName.c_str(), static_cast<unsigned>(result), busyReason(result),
+                               static_cast<unsigned>(decision.waitMs / 1000), retry, sequencer::kBusyRetries));
+        Sleep(decision.waitMs);
+        --context.busyRetriesLeft;
+    }
+}
+
+DWORD CStateHandler::noteResult(int item, const std::wstring& name, const sequencer::ItemDecision& decision)
+{
+    using sequencer::ItemVerdict;
+    const unsigned code = static_cast<unsigned>(decision.result);
+    if (decision.verdict == ItemVerdict::Failed) {
+        SETUP_LOG(kRun, Format(decision.rollsBack
+                                   ? L"ERROR: Item %d (%s) failed with exit code %u; the item is vital, the "
+                                     L"installation is rolled back"
+                                   : L"ERROR: Item %d (%s) failed with exit code %u; the sequence goes on",
+                               item, name.c_str(), code));
+        const std::wstring meaning = sequencer::installerErrorText(decision.result);
+        if (!meaning.empty()) {
+            SETUP_LOG(kRun, Format(L"Exit code %u: %s", code, meaning.c_str()));
+        }
+    } else if (decision.successCode) {
+        SETUP_LOG(kRun, Format(L"Item %d (%s) ended with exit code %u, one of its success codes", item, name.c_str(),
+                               code));
+    } else if (decision.verdict == ItemVerdict::NothingToRemove) {
+        SETUP_LOG(kRun, Format(L"Item %d (%s): nothing of it is installed, nothing to remove", item, name.c_str()));
+    }
+    if (sequencer::recordResult(failures(), run_.sectionState, item, decision)) {
+        if (decision.verdict != ItemVerdict::Failed) {
+            SETUP_LOG(kRun, Format(L"Item %d (%s) succeeded and is no longer recorded as failed", item, name.c_str()));
+        }
+        saveFailures();
+    }
+    return decision.judgedResult;
+}
+
+void CStateHandler::stopForBusyInstaller(int item, const std::wstring& name, DWORD result)
+{
+    SETUP_LOG(kRun, Format(L"Item %d (%s): Windows Installer is still busy (exit code %u) after %d retries; the run "
+                           L"stops here, and the same command runs the item first",
+                           item, name.c_str(), static_cast<unsigned>(result), sequencer::kBusyRetries));
+    registryUtils->SetInternalStateValue(item);
+    markItemJudged();
+    registryUtils->SetStoppedBusyMark();
+    closeSequenceDialog();
+    run_.ending = RunEnding::InstallerBusy;
+    endRun(1);
+}

@@ -1,0 +1,104 @@
+#include "sequencer/FailedItems.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <iterator>
+
+namespace {
+
+// "<state>:<item>:<code>" with three decimal numbers, nothing else.
+bool parseEntry(const std::wstring& text, FailedItems::Entry& entry)
+{
+    unsigned long long numbers[3] = {};
+    const wchar_t* at = text.c_str();
+    for (int i = 0; i < 3; ++i) {
+        if (*at < L'0' || *at > L'9') {
+            return false;
+        }
+        wchar_t* end = nullptr;
+        numbers[i] = std::wcstoull(at, &end, 10);
+        const wchar_t expected = i < 2 ? L':' : L'\0';
+        if (*end != expected) {
+            return false;
+        }
+        at = end + (i < 2 ? 1 : 0);
+    }
+    if (numbers[0] > 0x7FFFFFFFull || numbers[1] < 1 || numbers[1] > 0x7FFFFFFFull || numbers[2] > 0xFFFFFFFFull) {
+        return false;
+    }
+    entry.state = static_cast<int>(numbers[0]);
+    entry.item = static_cast<int>(numbers[1]);
+    entry.code = static_cast<std::uint32_t>(numbers[2]);
+    return true;
+}
+
+}  // namespace
+
+FailedItems FailedItems::parse(const std::wstring& text)
+{
+    FailedItems record;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(L';', start), text.size());
+        Entry entry;
+        if (parseEntry(text.substr(start, end - start), entry)) {
+            record.add(entry.state, entry.item, entry.code);
+        }
+        start = end + 1;
+    }
+    return record;
+}
+
+std::wstring FailedItems::text() const
+{
+    std::wstring result;
+    for (const Entry& entry : entries_) {
+        if (!result.empty()) {
+            result += L';';
+        }
+        result += std::to_wstring(entry.state) + L':' + std::to_wstring(entry.item) + L':' +
+                  std::to_wstring(entry.code);
+    }
+    return result;
+}
+
+void FailedItems::add(int state, int item, std::uint32_t code)
+{
+    remove(state, item);
+    const auto place = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+        return entry.state > state || (entry.state == state && entry.item > item);
+    });
+    entries_.insert(place, Entry{state, item, code});
+}
+
+bool FailedItems::remove(int state, int item)
+{
+    const auto found = std::find_if(entries_.begin(), entries_.end(),
+                                    [&](const Entry& entry) { return entry.state == state && entry.item == item; });
+    if (found == entries_.end()) {
+        return false;
+    }
+    entries_.erase(found);
+    return true;
+}
+
+void FailedItems::removeState(int state)
+{
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [&](const Entry& entry) { return entry.state == state; }),
+                   entries_.end());
+}
+
+std::vector<FailedItems::Entry> FailedItems::of(int state) const
+{
+    std::vector<Entry> result;
+    std::copy_if(entries_.begin(), entries_.end(), std::back_inserter(result),
+                 [&](const Entry& entry) { return entry.state == state; });
+    return result;
+}
+
+bool FailedItems::contains(int state, int item) const
+{
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& entry) { return entry.state == state && entry.item == item; });
+}
