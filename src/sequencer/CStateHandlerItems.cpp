@@ -10,6 +10,7 @@
 #include "sequencer/SequencerDecisions.h"
 #include "setupfile/CFileParser.h"
 #include "sys/CWinUtils.h"
+#include "sys/WholeFileCopy.h"
 #include "ui/CDlgManager.h"
 
 #include <iterator>
@@ -105,7 +106,7 @@ void CStateHandler::copyItemFiles()
         }
         SETUP_LOG(kRun, L"Copying file from " + source + L" to " + destination);
         SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_ARCHIVE);
-        if (!CopyFileW(source.c_str(), destination.c_str(), FALSE)) {
+        if (!CopyWholeFile(source, destination)) {
             SETUP_LOG(kRun, L"Failed to copy " + source + L" to " + destination);
         }
         SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_ARCHIVE);

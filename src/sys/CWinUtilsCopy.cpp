@@ -6,6 +6,7 @@
 #include "setupfile/CFileParser.h"
 #include "base/ScopedHandle.h"
 #include "sys/InstallerFolder.h"
+#include "sys/WholeFileCopy.h"
 
 #include <windows.h>
 #include <shlwapi.h>
@@ -108,7 +109,7 @@ bool CWinUtils::CopyApplication()
     int failures = 0;
     for (const auto& copy : copies) {
         SETUP_LOG(fn, L"Copying file from " + copy.first + L" to " + copy.second);
-        if (!CopyFileW(copy.first.c_str(), copy.second.c_str(), FALSE)) {
+        if (!CopyWholeFile(copy.first, copy.second)) {
             SETUP_LOG(fn, Format(L"Failed to copy %s to %s (error code: %d)", copy.first.c_str(), copy.second.c_str(),
                                  static_cast<int>(GetLastError())));
             ++failures;
