@@ -76,7 +76,7 @@ void CStateHandler::keepFailedItemsOnly()
     std::wstring numbers;
     for (auto item = eventsMap.begin(); item != eventsMap.end();) {
         if (failures().contains(STATE_INSTALL, item->first)) {
-            numbers += (numbers.empty() ? L"" : L", ") + std::to_wstring(item->first);
+            numbers += Format(numbers.empty() ? L"%d" : L", %d", item->first);
             ++item;
         } else {
             item = eventsMap.erase(item);
@@ -100,7 +100,7 @@ std::wstring CStateHandler::itemName(int state, int item) const
             return value;
         }
     }
-    return std::to_wstring(item);
+    return Format(L"%d", item);
 }
 
 bool CStateHandler::reportFailedItems(int state, unsigned headlineText)

@@ -1,10 +1,23 @@
 #include "sequencer/FailedItems.h"
 
+#include "log/Format.h"
+
 #include <algorithm>
-#include <cwchar>
 #include <iterator>
 
 namespace {
+
+// A decimal number of at most ten digits at `at`, which moves past it; false when there is none.
+bool readNumber(const wchar_t*& at, unsigned long long& number)
+{
+    const wchar_t* const start = at;
+    number = 0;
+    while (*at >= L'0' && *at <= L'9' && at - start < 10) {
+        number = number * 10 + static_cast<unsigned long long>(*at - L'0');
+        ++at;
+    }
+    return at != start && !(*at >= L'0' && *at <= L'9');
+}
 
 // "<state>:<item>:<code>" with three decimal numbers, nothing else.
 bool parseEntry(const std::wstring& text, FailedItems::Entry& entry)
@@ -12,16 +25,10 @@ bool parseEntry(const std::wstring& text, FailedItems::Entry& entry)
     unsigned long long numbers[3] = {};
     const wchar_t* at = text.c_str();
     for (int i = 0; i < 3; ++i) {
-        if (*at < L'0' || *at > L'9') {
+        if (!readNumber(at, numbers[i]) || *at != (i < 2 ? L':' : L'\0')) {
             return false;
         }
-        wchar_t* end = nullptr;
-        numbers[i] = std::wcstoull(at, &end, 10);
-        const wchar_t expected = i < 2 ? L':' : L'\0';
-        if (*end != expected) {
-            return false;
-        }
-        at = end + (i < 2 ? 1 : 0);
+        at += i < 2 ? 1 : 0;
     }
     if (numbers[0] > 0x7FFFFFFFull || numbers[1] < 1 || numbers[1] > 0x7FFFFFFFull || numbers[2] > 0xFFFFFFFFull) {
         return false;
@@ -56,8 +63,7 @@ std::wstring FailedItems::text() const
         if (!result.empty()) {
             result += L';';
         }
-        result += std::to_wstring(entry.state) + L':' + std::to_wstring(entry.item) + L':' +
-                  std::to_wstring(entry.code);
+        result += Format(L"%d:%d:%u", entry.state, entry.item, static_cast<unsigned>(entry.code));
     }
     return result;
 }
