@@ -1,5 +1,6 @@
 #include "app/CSetupApp.h"
 
+#include "app/SealStart.h"
 #include "app/SingleInstance.h"
 #include "app/UnattendedExitCode.h"
 #include "base/CommandLine.h"
@@ -9,6 +10,7 @@
 #include "log/Format.h"
 #include "sequencer/CStateHandler.h"
 #include "sequencer/SequencerDecisions.h"
+#include "setupfile/CFileParser.h"
 #include "sys/CLogoff.h"
 #include "ui/CDlgManager.h"
 #include "ui/CommonControls.h"
@@ -81,6 +83,9 @@ CSetupApp::~CSetupApp() = default;
 
 bool CSetupApp::InitInstance()
 {
+    // Before anything reads the setup file: the seal decides whether it may be read at all.
+    SealGuard& seal = SealGuard::process();
+    const bool sealIntact = SealStart::check(seal);
     if (SingleInstance::anotherInstanceRuns()) {
         SETUP_LOG(kFunction, L"One instance is already running. Exit.");
         outcome_.ending = RunEnding::AnotherInstance;
@@ -89,6 +94,10 @@ bool CSetupApp::InitInstance()
     const std::wstring firstArgument = logArguments();
     const RunSwitches& switches = ProcessSwitches();
     CDlgManager::getInstance().setAttendance(switches.attendance, switches.noRestart);
+    if (!sealIntact) {
+        refuseChangedSuite(seal, firstArgument);
+        return false;
+    }
     chooseLanguage(firstArgument);
     applyReadingDirection();
     initCommonControls();
@@ -97,6 +106,24 @@ bool CSetupApp::InitInstance()
         outcome_ = stateHandler.Run();
     }
     return true;
+}
+
+// Nothing of a suite whose files changed runs: the user is told which files, in the user's
+// language when the resource library is the sealed one.
+void CSetupApp::refuseChangedSuite(const SealGuard& seal, const std::wstring& firstArgument)
+{
+    const bool localised = seal.trusts(L"Ombrisk.dll");
+    if (localised) {
+        chooseLanguage(firstArgument);
+        applyReadingDirection();
+    }
+    std::wstring caption;
+    if (seal.setupFileTrusted()) {
+        caption = CFileParser::getInstance().GetSetting(L"app_name");
+    }
+    CDlgManager::getInstance().showSealRefusal(seal.refusedFiles(), caption.empty() ? L"Setup" : caption, localised);
+    outcome_.ending = RunEnding::SuiteChanged;
+    outcome_.exitCode = 1;
 }
 
 int CSetupApp::ExitInstance()

@@ -1,6 +1,9 @@
 #pragma once
 #include "sequencer/RunOutcome.h"
 
+#include <string>
+
+class SealGuard;
 class SystemRestart;
 
 // The application object: the entry point creates it, calls InitInstance once and ends the
@@ -22,6 +25,8 @@ public:
     RunOutcome outcome() const { return outcome_; }
 
 private:
+    void refuseChangedSuite(const SealGuard& seal, const std::wstring& firstArgument);
+
     SystemRestart* restart_;
     RunOutcome outcome_;
 };

@@ -7,6 +7,7 @@ namespace {
 // Not in every SDK's headers.
 const int kFailRebootRequired = 3017;   // ERROR_FAIL_REBOOT_REQUIRED
 const int kFailRebootInitiated = 3018;  // ERROR_FAIL_REBOOT_INITIATED
+const int kInvalidImageHash = 577;      // ERROR_INVALID_IMAGE_HASH
 
 }  // namespace
 
@@ -33,6 +34,7 @@ int UnattendedExitCode(RunEnding ending, bool itemsFailed)
     case RunEnding::NoDiscSpace: return ERROR_DISK_FULL;                        // 112
     case RunEnding::NoAdminRights: return ERROR_ACCESS_DENIED;                  // 5
     case RunEnding::InstallerBusy: return ERROR_INSTALL_ALREADY_RUNNING;        // 1618
+    case RunEnding::SuiteChanged: return kInvalidImageHash;
     }
     return ERROR_INSTALL_FAILURE;
 }

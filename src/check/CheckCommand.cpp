@@ -2,6 +2,7 @@
 
 #include "base/FullPath.h"
 #include "check/FindingReport.h"
+#include "check/SealCommand.h"
 #include "check/SetupChecker.h"
 #include "check/SetupFileLoader.h"
 #include "check/SetupFileText.h"
@@ -15,25 +16,34 @@ int CheckCommand::main(const std::vector<std::wstring>& arguments)
 {
     const std::optional<Options> options = parse(arguments);
     if (!options) {
-        print(L"usage: SetupCheck.exe [path\\Setup.ini] [--json]\n", true);
+        print(L"usage: SetupCheck.exe [path\\Setup.ini] [--json]\n"
+              L"       SetupCheck.exe [path\\Setup.ini] --seal path\\Setup.exe\n",
+              true);
         return kUnreadable;
     }
-    return run(*options);
+    return options->seal.empty() ? run(*options) : SealCommand::run(options->seal, options->file);
 }
 
 std::optional<CheckCommand::Options> CheckCommand::parse(const std::vector<std::wstring>& arguments)
 {
     Options options;
     bool fileGiven = false;
-    for (const std::wstring& argument : arguments) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::wstring& argument = arguments[i];
         if (argument == L"--json") {
             options.json = true;
+        } else if (argument == L"--seal" && options.seal.empty() && i + 1 < arguments.size() &&
+                   !arguments[i + 1].empty()) {
+            options.seal = arguments[++i];
         } else if (!fileGiven && !argument.empty() && argument[0] != L'-') {
             options.file = argument;
             fileGiven = true;
         } else {
             return std::nullopt;
         }
+    }
+    if (options.json && !options.seal.empty()) {
+        return std::nullopt;
     }
     return options;
 }

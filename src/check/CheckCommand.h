@@ -5,8 +5,10 @@
 
 // SetupCheck's command line and outcome:
 //   SetupCheck.exe [path\Setup.ini] [--json]
-// Exit code 0 when the file has no error (warnings allowed), 1 when it has errors, 2 when it
-// cannot be read (or the command line is not understood).
+//   SetupCheck.exe [path\Setup.ini] --seal path\Setup.exe
+// Exit code 0 when the file has no error (warnings allowed) or the suite was sealed, 1 when it
+// has errors or the seal was refused, 2 when a file cannot be read (or the command line is not
+// understood).
 class CheckCommand {
 public:
     enum ExitCode { kClean = 0, kErrors = 1, kUnreadable = 2 };
@@ -14,6 +16,7 @@ public:
     struct Options {
         std::wstring file = L"Setup.ini";
         bool json = false;
+        std::wstring seal;  // the Setup.exe to seal; empty: check only
     };
     // The whole program: the arguments after the program's name -> the exit code.
     static int main(const std::vector<std::wstring>& arguments);
@@ -24,6 +27,6 @@ public:
     // read (to standard error); returns the exit code.
     static int run(const Options& options);
 
-private:
+    // To standard output or standard error: as it is on a console, UTF-8 into a pipe or file.
     static void print(const std::wstring& text, bool toError);
 };

@@ -2,6 +2,7 @@
 
 #include "lang/ProgramFolder.h"
 #include "lang/ReadingDirection.h"
+#include "lang/ResourceLookup.h"
 #include "log/CLog.h"
 #include "log/Format.h"
 #include "regkey/Registry.h"
@@ -33,7 +34,7 @@ CLangUtilities& CLangUtilities::getInstance()
 }
 
 CLangUtilities::CLangUtilities(const std::wstring& libraryPath)
-    : resourceHandle_(libraryPath.empty() ? nullptr : LoadLibraryW(libraryPath.c_str()))
+    : resourceHandle_(libraryPath.empty() ? nullptr : ResourceLookup::loadResourcesOnly(libraryPath.c_str()))
 {
     const wchar_t* const function = L"CLangUtilities::CLangUtilities";
     if (resourceHandle_ != nullptr) {

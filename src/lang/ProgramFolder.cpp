@@ -1,5 +1,7 @@
 #include "lang/ProgramFolder.h"
 
+#include "lang/ResourceLookup.h"
+
 #include <vector>
 
 namespace ProgramFolder {
@@ -26,10 +28,10 @@ std::wstring fileBeside(const std::wstring& fileName)
     return folder.empty() ? std::wstring() : folder + fileName;
 }
 
-UniqueLibrary loadLibrary(const std::wstring& fileName, DWORD flags)
+UniqueLibrary loadResourceLibrary(const std::wstring& fileName)
 {
     const std::wstring file = fileBeside(fileName);
-    return UniqueLibrary(file.empty() ? nullptr : LoadLibraryExW(file.c_str(), nullptr, flags));
+    return UniqueLibrary(file.empty() ? nullptr : ResourceLookup::loadResourcesOnly(file.c_str()));
 }
 
 }  // namespace ProgramFolder

@@ -14,7 +14,8 @@ std::wstring path();
 // The full path of a file in that folder; empty when the folder is unknown (never a bare name).
 std::wstring fileBeside(const std::wstring& fileName);
 
-// Loads a library from that folder (LoadLibraryExW with the given flags); null when it fails.
-UniqueLibrary loadLibrary(const std::wstring& fileName, DWORD flags = 0);
+// Maps a resource library of that folder for its resources alone (none of its code runs); null
+// when it fails.
+UniqueLibrary loadResourceLibrary(const std::wstring& fileName);
 
 }  // namespace ProgramFolder

@@ -19,6 +19,16 @@ Data load(HMODULE module, HRSRC info)
 
 }  // namespace
 
+HMODULE loadResourcesOnly(const wchar_t* path)
+{
+    // Windows before Vista knows only the data-file flag, which runs no code either.
+    HMODULE module = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE);
+    if (module == nullptr && GetLastError() == ERROR_INVALID_PARAMETER) {
+        module = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    }
+    return module;
+}
+
 Data find(HMODULE module, LPCWSTR type, LPCWSTR name, LANGID language)
 {
     if (module == nullptr) {

@@ -4,6 +4,10 @@
 // A resource of a loaded library, found for one language.
 namespace ResourceLookup {
 
+// Maps a library by its full path for its resources alone: none of its code runs, not even its
+// entry point. Null (with the Windows error code in GetLastError()) when it cannot be mapped.
+HMODULE loadResourcesOnly(const wchar_t* path);
+
 struct Data {
     const void* bytes = nullptr;
     DWORD size = 0;

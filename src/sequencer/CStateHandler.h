@@ -120,6 +120,8 @@ private:
     // ValidateExecution judges.
     DWORD noteResult(int item, const std::wstring& name, const sequencer::ItemDecision& decision);
     [[noreturn]] void stopForBusyInstaller(int item, const std::wstring& name, DWORD result);
+    // The item's file is not the one the suite's author sealed: nothing more runs.
+    [[noreturn]] void stopForChangedFile(int item, const std::wstring& name, const std::wstring& file);
     void finishedAtEnd();
     void startRollBack();
 

@@ -3,6 +3,7 @@
 // and the end of a sequence that tells them instead of a success.
 #include "sequencer/CStateHandler.h"
 
+#include "base/FullPath.h"
 #include "base/RunSwitches.h"
 #include "base/TextCase.h"
 #include "exec/CCommandExecuter.h"
@@ -10,6 +11,7 @@
 #include "log/Format.h"
 #include "registry/CRegistryUtils.h"
 #include "setupfile/CFileParser.h"
+#include "sys/SealGuard.h"
 #include "ui/CDlgManager.h"
 
 namespace {
@@ -148,6 +150,14 @@ sequencer::ItemContext CStateHandler::itemContext(int item) const
 sequencer::ItemDecision CStateHandler::executeWithRetries(FileAction& fa, CCommandExecuter& executer, int item)
 {
     sequencer::ItemContext context = itemContext(item);
+    // The file that runs (the copy in the permanent folder) is held unchanged until the item ends.
+    const SealGuard::ItemFile sealed = SealGuard::process().checkItem(fa.sExe, FullPath(fa.sExe));
+    for (const std::wstring& line : sealed.lines) {
+        SETUP_LOG(kRun, line);
+    }
+    if (!sealed.allowed) {
+        stopForChangedFile(item, fa.sName, fa.sExe);
+    }
     for (;;) {
         const DWORD result = executer.Execute(fa.sExe, fa.sWait, fa.sMode, fa.sArgs, fa.sCheck, fa.sUpgrade,
                                               fa.sFromVer, fa.sToVer);
@@ -204,5 +214,20 @@ void CStateHandler::stopForBusyInstaller(int item, const std::wstring& name, DWO
     registryUtils->SetStoppedBusyMark();
     closeSequenceDialog();
     run_.ending = RunEnding::InstallerBusy;
+    endRun(1);
+}
+
+void CStateHandler::stopForChangedFile(int item, const std::wstring& name, const std::wstring& file)
+{
+    SETUP_LOG(kRun, Format(L"ERROR: Item %d (%s): its file %s is not the one the suite's author sealed: nothing more "
+                           L"runs; the same command from intact media runs the item first",
+                           item, name.c_str(), file.c_str()));
+    registryUtils->SetInternalStateValue(item);
+    markItemJudged();
+    // No run-once entry: a later log-on would only start the refusal again.
+    registryUtils->DeleteRunValue();
+    closeSequenceDialog();
+    CDlgManager::getInstance().showSealRefusal({file}, run_.appName, true);
+    run_.ending = RunEnding::SuiteChanged;
     endRun(1);
 }

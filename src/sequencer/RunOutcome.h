@@ -14,6 +14,7 @@ enum class RunEnding {
     NoDiscSpace,           // not enough free space
     NoAdminRights,         // Setup does not run with administrator rights
     InstallerBusy,         // Windows Installer stayed busy: stopped before the item, which runs next
+    SuiteChanged,          // a file of a sealed suite is missing or was changed: nothing more ran
 };
 
 // How a run of Setup ends: the exit code of an attended run, whether Windows is to be restarted

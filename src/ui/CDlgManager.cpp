@@ -22,8 +22,14 @@ enum TextId : unsigned {
     kInterruptedLast = 157,
     kDisconnectDevice = 158,
     kRestart = 159,
+    kSealBroken = 172,
     kLogFileTells = 174,
 };
+
+// Text 172 as Setup says it when its resource library cannot be trusted.
+const wchar_t kSealBrokenEnglish[] =
+    L"The files of this installation were changed after their author sealed them, so Setup does not run them. "
+    L"The changed or missing file:";
 
 constexpr UINT kInformation = MB_OK | MB_ICONINFORMATION;
 constexpr UINT kWarning = MB_OK | MB_ICONWARNING;
@@ -320,6 +326,23 @@ void CDlgManager::showRefusalDialog(unsigned textId, const std::wstring& caption
     }
     const DWORD bidiState = readingDirection ? CLangUtilities::getInstance().getBidiState() : 0;
     showBox(text(textId), caption, MessageBoxType(kRefusal, bidiState));
+}
+
+void CDlgManager::showSealRefusal(const std::vector<std::wstring>& files, const std::wstring& caption, bool localised)
+{
+    const std::wstring headline = localised ? text(kSealBroken) : std::wstring(kSealBrokenEnglish);
+    std::wstring list;
+    std::wstring inOneLine;
+    for (const std::wstring& file : files) {
+        list += L"\n" + file;
+        inOneLine += (inOneLine.empty() ? L" " : L", ") + file;
+    }
+    if (unattended()) {
+        answerUnattended(L"CDlgManager::showSealRefusal", L"showSealRefusal", true, headline + inOneLine);
+        return;
+    }
+    const DWORD bidiState = localised ? CLangUtilities::getInstance().getBidiState() : 0;
+    showBox(headline + L"\n" + list, caption, MessageBoxType(kRefusal, bidiState));
 }
 
 void CDlgManager::setAttendance(Attendance attendance, bool noRestart)

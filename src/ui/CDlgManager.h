@@ -46,6 +46,10 @@ public:
     // Tells the user why the run cannot go on (texts 138, 160, 161, under `caption`). The refusal
     // of an older version keeps left-to-right reading in every language.
     void showRefusalDialog(unsigned textId, const std::wstring& caption, bool readingDirection = true);
+    // Tells that the suite's files were changed after its author sealed them (text 172) and names
+    // them, under `caption`. With `localised` false the resource library is not touched (it may be
+    // the changed file): the text is Setup's own English one.
+    void showSealRefusal(const std::vector<std::wstring>& files, const std::wstring& caption, bool localised);
 
     // An unattended run: every question gets its fixed answer and every message is logged, without
     // a window (Yes and OK; the restart question Yes unless `noRestart`); no finish dialog; and in

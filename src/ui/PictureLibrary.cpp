@@ -5,7 +5,7 @@
 PictureLibrary::PictureLibrary() : PictureLibrary(L"Pictavo.dll") {}
 
 PictureLibrary::PictureLibrary(const std::wstring& fileName)
-    : library_(ProgramFolder::loadLibrary(fileName)), loadError_(library_.valid() ? 0 : GetLastError())
+    : library_(ProgramFolder::loadResourceLibrary(fileName)), loadError_(library_.valid() ? 0 : GetLastError())
 {
 }
 

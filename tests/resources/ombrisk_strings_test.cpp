@@ -57,6 +57,8 @@ const std::map<UINT, std::wstring> kEnglish = {
     {169, L"For help on connecting your phone to your computer use the How to connect guide in the Tolvane."},
     {170, L"Click Finish to exit the wizard."},
     {171, L"[ProductName] has been installed, except for the following components, which failed:"},
+    {172, L"The files of this installation were changed after their author sealed them, so Setup does not run them. "
+          L"The changed or missing file:"},
     {173, L"The following components of [ProductName] failed:"},
     {174, L"The log file tells what went wrong:"},
 };

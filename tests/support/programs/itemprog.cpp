@@ -4,6 +4,8 @@
 //   hold       the first time (per record file and item=TAG), never exit: the test ends it
 //   busy=N     the first N times (per record file and item=TAG), exit with 1618 (another
 //              installation is in progress) instead
+//   write=PATH (up to the next blank) opens PATH for writing and appends one byte to it; leaves
+//              "<record file>.<tag>.write" holding the Windows error code of the attempt (0: written)
 // and appends one line "<command line>|<current directory>" (UTF-8) to the record file named by
 // the environment variable ITEM_RECORD, or to items.record beside the program.
 #include <windows.h>
@@ -80,12 +82,38 @@ long earlierRuns(const std::wstring& line)
     return runs;
 }
 
+// write=PATH: whether another program may change a file while Setup runs.
+void tryWrite(const std::wstring& line)
+{
+    const size_t at = line.find(L"write=");
+    if (at == std::wstring::npos) {
+        return;
+    }
+    const std::wstring path = line.substr(at + 6, line.find(L' ', at) - at - 6);
+    DWORD error = ERROR_SUCCESS;
+    const HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    if (file == INVALID_HANDLE_VALUE || !WriteFile(file, "\n", 1, &written, nullptr)) {
+        error = GetLastError();
+    }
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+    }
+    FILE* marker = _wfopen((recordFile() + L"." + tagOf(line) + L".write").c_str(), L"wb");
+    if (marker != nullptr) {
+        std::fprintf(marker, "%lu", static_cast<unsigned long>(error));
+        std::fclose(marker);
+    }
+}
+
 }  // namespace
 
 int wmain()
 {
     const std::wstring line = GetCommandLineW();
     record(line);
+    tryWrite(line);
     if (line.find(L" hold") != std::wstring::npos && firstHold(line)) {
         Sleep(INFINITE);
     }

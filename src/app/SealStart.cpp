@@ -1,0 +1,79 @@
+#include "app/SealStart.h"
+
+#include "base/FullPath.h"
+#include "base/RunSwitches.h"
+#include "base/TextCase.h"
+#include "lang/ProgramFolder.h"
+#include "log/CLog.h"
+#include "setupfile/CFileParser.h"
+#include "sys/CWinUtils.h"
+#include "sys/InstallerFolder.h"
+
+#include <windows.h>
+
+namespace {
+
+const wchar_t* const kFunction = L"SealStart::check";
+
+std::wstring withBackslash(std::wstring folder)
+{
+    if (!folder.empty() && folder.back() != L'\\') {
+        folder += L'\\';
+    }
+    return folder;
+}
+
+// The file the profile functions read for a name: a bare name in the Windows folder, any other
+// relative to the current folder.
+std::wstring profilePath(const std::wstring& name)
+{
+    if (name.find_first_of(L"\\/") == std::wstring::npos) {
+        return InstallerFolder::WindowsDirectory() + L"\\" + name;
+    }
+    return FullPath(name);
+}
+
+std::wstring temporaryLog()
+{
+    wchar_t folder[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    return length == 0 || length > MAX_PATH ? std::wstring(L"Setup.log") : std::wstring(folder) + L"Setup.log";
+}
+
+// The log of a run whose setup file is not trusted.
+LogSettings untrustedSetupFileLog()
+{
+    const RunSwitches& switches = ProcessSwitches();
+    return LogSettings{L"TRUE", L"TRUE", switches.logFile.empty() ? temporaryLog() : switches.logFile};
+}
+
+}  // namespace
+
+namespace SealStart {
+
+SealGuard::Places places()
+{
+    SealGuard::Places places;
+    const std::wstring program = CWinUtils::ProgramPath();
+    places.setupFile = profilePath(CFileParser::IniFileNameFor(program));
+    places.libraryFolder = ProgramFolder::path();
+    const size_t slash = program.rfind(L'\\');
+    places.itemFolder = slash == std::wstring::npos ? std::wstring() : program.substr(0, slash + 1);
+    const std::wstring permanent = withBackslash(InstallerFolder::FolderIn(InstallerFolder::WindowsDirectory()));
+    places.permanentFolder = textcase::upper(FullPath(places.itemFolder)) == textcase::upper(permanent);
+    return places;
+}
+
+bool check(SealGuard& guard)
+{
+    const bool intact = guard.checkAtStart(places());
+    if (guard.sealed() && !guard.setupFileTrusted()) {
+        CLog::setSettingsProvider(&untrustedSetupFileLog);
+    }
+    for (const std::wstring& line : guard.startLines()) {
+        SETUP_LOG(kFunction, line);
+    }
+    return intact;
+}
+
+}  // namespace SealStart

@@ -1,0 +1,27 @@
+#pragma once
+#include "base/SealRecord.h"
+
+#include <windows.h>
+
+// The seal a program carries: the record of the suite's files that its author's tool wrote into
+// it, read from the program's resources.
+class SuiteSeal {
+public:
+    enum class State {
+        Unsealed,  // no record: the suite's files are not checked
+        Sealed,    // an intact record
+        Damaged,   // a record that cannot be read: nothing of the suite is trusted
+    };
+
+    // The seal of a loaded module (the running program: null).
+    static SuiteSeal ofModule(HMODULE module);
+    // The seal of a record's bytes (null when there are none).
+    static SuiteSeal ofBytes(const void* bytes, size_t size);
+
+    State state() const { return state_; }
+    const SealRecord& record() const { return record_; }
+
+private:
+    State state_ = State::Unsealed;
+    SealRecord record_;
+};
