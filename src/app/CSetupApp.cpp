@@ -109,10 +109,11 @@ bool CSetupApp::InitInstance()
 }
 
 // Nothing of a suite whose files changed runs: the user is told which files, in the user's
-// language when the resource library is the sealed one.
+// language when the resource library is the sealed one. An unattended run only logs it, in
+// English, and so leaves nothing behind, not even the language of the run.
 void CSetupApp::refuseChangedSuite(const SealGuard& seal, const std::wstring& firstArgument)
 {
-    const bool localised = seal.trusts(L"Ombrisk.dll");
+    const bool localised = !ProcessSwitches().unattended() && seal.trusts(L"Ombrisk.dll");
     if (localised) {
         chooseLanguage(firstArgument);
         applyReadingDirection();

@@ -47,7 +47,7 @@ bool CRegistryUtils::RestartAskedMarkExists()
 bool CRegistryUtils::SetStoppedBusyMark()
 {
     return createMark(L"CRegistryUtils::SetStoppedBusyMark", kStoppedBusyKey, L"busy-stop mark",
-                      L"Stopped for a busy Windows Installer, marked until Windows restarts");
+                      L"Stopped before an item (a busy Windows Installer, a changed file), marked until Windows restarts");
 }
 
 bool CRegistryUtils::TakeStoppedBusyMark()

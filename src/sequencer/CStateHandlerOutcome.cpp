@@ -224,8 +224,10 @@ void CStateHandler::stopForChangedFile(int item, const std::wstring& name, const
                            item, name.c_str(), file.c_str()));
     registryUtils->SetInternalStateValue(item);
     markItemJudged();
-    // No run-once entry: a later log-on would only start the refusal again.
+    // No run-once entry: a later log-on would only start the refusal again. The same command is
+    // what resumes, and it finds a restart that an earlier item asked for still pending.
     registryUtils->DeleteRunValue();
+    registryUtils->SetStoppedBusyMark();
     closeSequenceDialog();
     CDlgManager::getInstance().showSealRefusal({file}, run_.appName, true);
     run_.ending = RunEnding::SuiteChanged;

@@ -96,9 +96,9 @@ bool CStateHandler::setStartupPreReq(const std::wstring& appName)
         return false;
     }
     if (registryUtils->TakeStoppedBusyMark()) {
-        // The same command again after a stop for a busy Windows Installer: Windows has not restarted.
-        SETUP_LOG(fn, L"Resumed after a stop for a busy Windows Installer, not after a restart: a pending restart "
-                      L"is kept");
+        // The same command again after a stop before an item (a busy Windows Installer, a file
+        // that was not the sealed one): Windows has not restarted.
+        SETUP_LOG(fn, L"Resumed after a stop before an item, not after a restart: a pending restart is kept");
     } else {
         SETUP_LOG(fn, L"We came from a reboot, clearing pending reboot flag");
         registryUtils->SetPendingRebootValue(STATE_NO_PENDING_REBOOT);

@@ -35,8 +35,11 @@ TEST(Startup, LogsItsArgumentsAndEndsWithExitCodeZero)
     for (const auto& m : messages) {
         EXPECT_EQ(std::wstring::npos, m.find(L"Ini reader created")) << m;
     }
+    // An unsealed Setup says so in one line, before anything else.
     const auto lines = setup.logLines();
-    EXPECT_EQ(L"CSetupApp::InitInstance", TestLog::entryOf(lines[1]).function);
+    ASSERT_GT(lines.size(), 2u);
+    EXPECT_EQ(L"The suite is not sealed: its files are not checked against a seal", messages[1]);
+    EXPECT_EQ(L"CSetupApp::InitInstance", TestLog::entryOf(lines[2]).function);
 }
 
 TEST(Startup, ASecondInstanceOnlyLogsAndLeaves)
@@ -50,6 +53,7 @@ TEST(Startup, ASecondInstanceOnlyLogsAndLeaves)
 
     EXPECT_EQ(0u, code);
     const std::vector<std::wstring> expected = {L"Singleton Class Created, Logging enabled",
+                                                L"The suite is not sealed: its files are not checked against a seal",
                                                 L"One instance is already running. Exit.",
                                                 L"Destroying Singleton Class. Trying to close Logfile"};
     EXPECT_EQ(expected, setup.logMessages());

@@ -1,6 +1,7 @@
 // SetupCheck.exe as a build pipeline runs it: a process, its exit code and its output.
 #include "CheckFixture.h"
 #include "log/Format.h"
+#include "support/SetupCheckRun.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -11,37 +12,11 @@
 
 namespace {
 
-struct Outcome {
-    DWORD exitCode = 0;
-    std::wstring output;  // standard output, UTF-8 decoded
-};
+using Outcome = SetupCheckRun;
 
-// Runs SetupCheck.exe in `folder` with the arguments, its standard output going to a file.
 Outcome runSetupCheck(const std::wstring& folder, const std::wstring& arguments)
 {
-    const std::wstring outputPath = folder + L"output.txt";
-    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE output = CreateFileW(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    const std::wstring exe = testfiles::binDir() + L"SetupCheck.exe";
-    std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = output;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION info{};
-    Outcome outcome{static_cast<DWORD>(-1), L""};
-    if (CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup,
-                       &info)) {
-        WaitForSingleObject(info.hProcess, INFINITE);
-        GetExitCodeProcess(info.hProcess, &outcome.exitCode);
-        CloseHandle(info.hThread);
-        CloseHandle(info.hProcess);
-    }
-    CloseHandle(output);
-    outcome.output = Widen(testfiles::readBytes(outputPath).c_str(), CP_UTF8);
-    return outcome;
+    return SetupCheckRun::in(folder, arguments);
 }
 
 // Reads back what --json prints: an array of flat objects whose values are strings or numbers.

@@ -10,6 +10,7 @@
 #include "support/TestFiles.h"
 #include "support/TestLog.h"
 #include "support/TestPlatform.h"
+#include "ui/PictureLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -148,11 +149,7 @@ TEST_F(LocalisedStrings, WithoutTheLibraryEveryStringIsTheFailureText)
 
 TEST_F(LocalisedStrings, TheLibraryIsLoadedFromTheProgramsFolderNotTheCurrentOne)
 {
-    wchar_t loaded[MAX_PATH] = {};
-    GetModuleFileNameW(lang_.getResourceHandle(), loaded, MAX_PATH);
-    EXPECT_EQ(CompareStringOrdinal(loaded, -1, (testfiles::binDir() + L"Ombrisk.dll").c_str(), -1, TRUE), CSTR_EQUAL);
-
-    // A library of that name planted in the current folder is not picked up.
+    // A library of that name planted in the current folder, without texts, is not picked up.
     testfiles::ScratchDir planted(L"plant");
     ASSERT_TRUE(testfiles::copy(testfiles::binDir() + L"Pictavo.dll", planted / L"Ombrisk.dll"));
     wchar_t previous[MAX_PATH] = {};
@@ -160,7 +157,33 @@ TEST_F(LocalisedStrings, TheLibraryIsLoadedFromTheProgramsFolderNotTheCurrentOne
     ASSERT_TRUE(SetCurrentDirectoryW(planted.path().c_str()));
     CLangUtilities fromFolder(ProgramFolder::fileBeside(L"Ombrisk.dll"));
     SetCurrentDirectoryW(previous);
-    EXPECT_EQ(fromFolder.getResourceHandle(), lang_.getResourceHandle());
+    ASSERT_TRUE(fromFolder.setCurrentLanguage(1033, 1));
+    EXPECT_EQ(fromFolder.LoadStr(100), L"OK");
+}
+
+// The resource libraries are mapped for their resources: a library whose start-up code would
+// leave a marker (the test's planted library) runs none of it, neither as the texts nor as the
+// pictures.
+TEST_F(LocalisedStrings, NoCodeOfAResourceLibraryRuns)
+{
+    testfiles::ScratchDir folder(L"codelib");
+    ASSERT_TRUE(testfiles::copy(testfiles::binDir() + L"PlantedLibrary.dll", folder / L"Ombrisk.dll"));
+    {
+        CLangUtilities texts(folder / L"Ombrisk.dll");
+        EXPECT_NE(texts.getResourceHandle(), nullptr);
+    }
+    EXPECT_FALSE(testfiles::exists(folder / L"Ombrisk.dll.loaded"));
+
+    const std::wstring pictures = testfiles::binDir() + L"PlantedPictures.dll";
+    ASSERT_TRUE(testfiles::copy(testfiles::binDir() + L"PlantedLibrary.dll", pictures));
+    {
+        const PictureLibrary library(L"PlantedPictures.dll");
+        EXPECT_EQ(library.loadError(), 0u);
+        EXPECT_FALSE(library.bitmap(112));
+    }
+    EXPECT_FALSE(testfiles::exists(pictures + L".loaded"));
+    DeleteFileW(pictures.c_str());
+    DeleteFileW((pictures + L".loaded").c_str());
 }
 
 // ---------------------------------------------------------------- dialog templates

@@ -165,8 +165,7 @@ TEST_F(OutcomeTest, StillBusyStopsWithTheItemNextAndTheSameCommandResumes)
 
     EXPECT_EQ(0u, setup().run(L"/quiet", kRunMs));
     EXPECT_EQ((Tags{L"1", L"2", L"2", L"2", L"2", L"2", L"3"}), itemsRun());
-    EXPECT_TRUE(logHas(L"Resumed after a stop for a busy Windows Installer, not after a restart: a pending restart "
-                       L"is kept"));
+    EXPECT_TRUE(logHas(L"Resumed after a stop before an item, not after a restart: a pending restart is kept"));
     EXPECT_TRUE(setupstate::uninstallEntryExists());
     EXPECT_FALSE(setupstate::runValue().has_value());
 }

@@ -64,6 +64,8 @@ protected:
     void write(const SetupIni& ini, bool withPackage = false);
     SetupRunner& setup() { return *setup_; }
 
+    // The file the item programs record their runs in; their markers are named after it.
+    std::wstring recordFile() const { return *records_ / L"items.record"; }
     // The tags of the items run so far, in order.
     std::vector<std::wstring> itemsRun() const;
     // The folder each item ran in, in order.
