@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the deliverables (Setup.exe, Ombrisk.dll, Pictavo.dll) and the suite authors' checker
-# (SetupCheck.exe) into out/, then checks the demo suite of scripts/demo/ and installs it with them
+# (SetupCheck.exe) into out/, then checks and seals the demo suite of scripts/demo/, signs its
+# Setup.exe and SetupCheck.exe with a throwaway test certificate, and installs the suite with them
 # under Wine (scripts/demo/run.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,6 +14,19 @@ mkdir -p out
 cp build-release/bin/Setup.exe build-release/bin/Ombrisk.dll build-release/bin/Pictavo.dll \
   build-release/bin/SetupCheck.exe out/
 bash bench/sizes.sh out
+
+# A code-signing test certificate, made for this build and kept in the build tree (never in the
+# repository): a suite author signs with their own.
+signing=build-release/signing
+mkdir -p "$signing"
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$signing/key.pem" -out "$signing/cert.pem" -days 30 \
+  -subj "/CN=Setup Demo Test Publisher" -addext "extendedKeyUsage=codeSigning" 2>/dev/null
+osslsigncode sign -certs "$signing/cert.pem" -key "$signing/key.pem" -n "SetupCheck" -h sha256 \
+  -in out/SetupCheck.exe -out "$signing/SetupCheck.exe" >/dev/null
+mv "$signing/SetupCheck.exe" out/SetupCheck.exe
+echo "== SetupCheck.exe signed:"
+osslsigncode verify -CAfile "$signing/cert.pem" -in out/SetupCheck.exe | grep -E '^(Signer|Number of verified|Succeeded)'
+export DEMO_SIGN_CERT=$root/$signing/cert.pem DEMO_SIGN_KEY=$root/$signing/key.pem
 
 # The demo: Setup installs a small suite (four Windows Installer packages and a program, with a
 # restart in the middle) in a fresh Wine prefix on a virtual display, its questions answered

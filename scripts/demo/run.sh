@@ -7,7 +7,9 @@
 #   scripts/demo/run.sh <folder with Setup.exe, Ombrisk.dll, Pictavo.dll> <work folder> <screenshot folder>
 #
 # When the folder holds SetupCheck.exe too, the suite's Setup.ini is checked with it first, as a
-# suite's build pipeline would: an error in the file stops the demo.
+# suite's build pipeline would: an error in the file stops the demo. Then the suite is sealed with
+# it, and when DEMO_SIGN_CERT and DEMO_SIGN_KEY name a certificate and its key (PEM), the sealed
+# Setup.exe is signed with osslsigncode and its signature verified: the demo installs with that.
 #
 # Needs wine, wixl, Xvfb, ImageMagick and the mingw-w64 compilers (scripts/install-deps.sh).
 set -euo pipefail
@@ -64,6 +66,18 @@ if [ -f "$deliverables/SetupCheck.exe" ]; then
   echo "== Demo: SetupCheck.exe checks Setup.ini (it prints nothing when there is nothing to report)"
   (cd "$work/media" && wine "$deliverables/SetupCheck.exe" Setup.ini)
   echo "SetupCheck.exe ended with exit code 0"
+  echo "== Demo: SetupCheck.exe seals the suite"
+  (cd "$work/media" && wine "$deliverables/SetupCheck.exe" --seal Setup.exe)
+  if [ -n "${DEMO_SIGN_CERT:-}" ]; then
+    echo "== Demo: the sealed Setup.exe is signed"
+    osslsigncode sign -certs "$DEMO_SIGN_CERT" -key "$DEMO_SIGN_KEY" -n "Demo Suite" -h sha256 \
+      -in "$work/media/Setup.exe" -out "$work/media/Setup-signed.exe" >/dev/null
+    mv "$work/media/Setup-signed.exe" "$work/media/Setup.exe"
+    osslsigncode verify -CAfile "$DEMO_SIGN_CERT" -in "$work/media/Setup.exe" | grep -E '^(Signer|Number of verified|Succeeded)' || {
+      echo "the signature of the demo's Setup.exe does not verify" >&2
+      exit 1
+    }
+  fi
 fi
 
 rm -f "$work/tools/stop"
