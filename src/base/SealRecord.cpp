@@ -3,7 +3,6 @@
 #include "base/TextCase.h"
 
 #include <cstring>
-#include <set>
 
 namespace {
 
@@ -101,16 +100,15 @@ std::optional<SealRecord> SealRecord::read(const void* bytes, size_t size)
     if (!closing || !actual || *closing != *actual) {
         return std::nullopt;
     }
-    std::vector<SealEntry> entries;
-    std::set<std::wstring> names;
+    SealRecord record;
     for (size_t i = 1; i + 1 < all->size(); ++i) {
         const auto entry = parseEntry((*all)[i]);
-        if (!entry || !names.insert(textcase::upper(entry->name)).second) {
+        if (!entry || record.find(entry->name) != nullptr) {
             return std::nullopt;
         }
-        entries.push_back(*entry);
+        record.entries_.push_back(*entry);
     }
-    return SealRecord(std::move(entries));
+    return record;
 }
 
 std::vector<unsigned char> SealRecord::bytes() const

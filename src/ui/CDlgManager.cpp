@@ -55,6 +55,22 @@ std::unique_ptr<Dialog> makeDialog()
     return std::unique_ptr<Dialog>(new (std::nothrow) Dialog(nullptr));
 }
 
+// Names one per line (each after a line break), and on one line for the log.
+struct NameLines {
+    std::wstring list;
+    std::wstring inOneLine;
+};
+
+NameLines nameLines(const std::vector<std::wstring>& names)
+{
+    NameLines lines;
+    for (const std::wstring& name : names) {
+        lines.list += L"\n" + name;
+        lines.inOneLine += (lines.inOneLine.empty() ? L" " : L", ") + name;
+    }
+    return lines;
+}
+
 int systemMessageBox(const std::wstring& text, const std::wstring& caption, UINT type)
 {
     return MessageBoxW(nullptr, text.c_str(), caption.c_str(), type);
@@ -281,18 +297,13 @@ bool CDlgManager::showFailedItemsDialog(unsigned headlineText, const std::vector
 {
     const wchar_t* const fn = L"CDlgManager::showFailedItemsDialog";
     SETUP_LOG(fn, L"==> showFailedItemsDialog()");
-    std::wstring list;
-    std::wstring inOneLine;
-    for (const std::wstring& item : items) {
-        list += L"\n" + item;
-        inOneLine += (inOneLine.empty() ? L" " : L", ") + item;
-    }
+    const NameLines names = nameLines(items);
     if (unattended()) {
-        return answerUnattended(fn, L"showFailedItemsDialog", true, text(headlineText) + inOneLine);
+        return answerUnattended(fn, L"showFailedItemsDialog", true, text(headlineText) + names.inOneLine);
     }
     try {
         freeze();
-        std::wstring message = text(headlineText) + L"\n" + list;
+        std::wstring message = text(headlineText) + L"\n" + names.list;
         if (!logFile.empty()) {
             message += L"\n\n" + text(kLogFileTells) + L"\n" + logFile;
         }
@@ -331,18 +342,13 @@ void CDlgManager::showRefusalDialog(unsigned textId, const std::wstring& caption
 void CDlgManager::showSealRefusal(const std::vector<std::wstring>& files, const std::wstring& caption, bool localised)
 {
     const std::wstring headline = localised ? text(kSealBroken) : std::wstring(kSealBrokenEnglish);
-    std::wstring list;
-    std::wstring inOneLine;
-    for (const std::wstring& file : files) {
-        list += L"\n" + file;
-        inOneLine += (inOneLine.empty() ? L" " : L", ") + file;
-    }
+    const NameLines names = nameLines(files);
     if (unattended()) {
-        answerUnattended(L"CDlgManager::showSealRefusal", L"showSealRefusal", true, headline + inOneLine);
+        answerUnattended(L"CDlgManager::showSealRefusal", L"showSealRefusal", true, headline + names.inOneLine);
         return;
     }
     const DWORD bidiState = localised ? CLangUtilities::getInstance().getBidiState() : 0;
-    showBox(headline + L"\n" + list, caption, MessageBoxType(kRefusal, bidiState));
+    showBox(headline + L"\n" + names.list, caption, MessageBoxType(kRefusal, bidiState));
 }
 
 void CDlgManager::setAttendance(Attendance attendance, bool noRestart)
