@@ -67,6 +67,23 @@ TEST_P(StringsOfLanguage, ComeFromTheCurrentLanguageWithTheNamesFilledIn)
     EXPECT_EQ(lang_.isRTL(), language.rightToLeft);
 }
 
+// The library is mapped for its resources alone: every language's dialog templates still come from
+// its own entry, mirrored for a right-to-left language.
+TEST_P(StringsOfLanguage, DialogTemplatesComeFromTheLanguagesOwnEntry)
+{
+    const Language& language = GetParam();
+    ASSERT_TRUE(lang_.setCurrentLanguage(language.id, 1));
+    for (WORD id : {104, 146}) {
+        const DLGTEMPLATE* found = lang_.LoadDialogTemplate(id);
+        ASSERT_NE(found, nullptr) << "dialog " << id;
+        HRSRC own = FindResourceExW(lang_.getResourceHandle(), RT_DIALOG, MAKEINTRESOURCEW(id), language.id);
+        ASSERT_NE(own, nullptr) << "dialog " << id;
+        EXPECT_EQ(static_cast<const void*>(found), LockResource(LoadResource(lang_.getResourceHandle(), own)));
+        const DWORD exStyle = reinterpret_cast<const DWORD*>(found)[2];  // DLGTEMPLATEEX: after version and helpID
+        EXPECT_EQ((exStyle & WS_EX_LAYOUTRTL) != 0, language.rightToLeft) << "dialog " << id;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllLanguages, StringsOfLanguage, ::testing::ValuesIn(kLanguages));
 
 TEST_F(LocalisedStrings, SublanguageWithoutItsOwnEntryGetsThePrimaryLanguage)
