@@ -227,7 +227,7 @@ TEST_F(FinishDialog, WorksWithoutPicturesAndWithoutAReadmeName)
         }
     }
     EXPECT_EQ(logged, (std::vector<std::wstring>{L"Created", L"==> showInstallFinishedDialog()",
-                                                 L"ERROR: Failed to load Pictavo.dll, errCode: 126",
+                                                 L"ERROR: Failed to load Pictavo.dll, errCode: 2",  // ERROR_FILE_NOT_FOUND
                                                  L"Install location is found: " + folder(),
                                                  L"Readme file checkbox is set", L"ERROR: Readme file name is empty!",
                                                  kFinishedOk}));
