@@ -39,8 +39,11 @@ cleanup() {
 trap cleanup EXIT
 
 status=0
+# Wine now and then fails to start a test program at all (CreateProcess fails, and its fallback
+# says "Application could not be started ... ShellExecuteEx failed: Internal error", before the
+# program printed anything); a test executable that fails is run once more.
 echo "== 64-bit test build"
-ctest --test-dir "$build64" --output-on-failure -j2 "$@" || status=1
+ctest --test-dir "$build64" --output-on-failure -j2 --repeat until-pass:2 "$@" || status=1
 echo "== 32-bit build (the deliverable)"
 retry=()
 if [ "${SETUP_TEST_QEMU:-}" = 1 ]; then

@@ -89,8 +89,10 @@ WinebootDisabled::~WinebootDisabled()
 Restart simulateRestart(const std::wstring& runValueName)
 {
     Restart done;
-    // Volatile keys do not outlive Windows: Setup's mark of a restart asked for goes.
+    // Volatile keys do not outlive Windows: Setup's marks of a restart asked for and of a stop
+    // before an item go.
     RegDeleteKeyW(HKEY_CURRENT_USER, setupkeys::kRestartMark);
+    RegDeleteKeyW(HKEY_CURRENT_USER, setupkeys::kStoppedBusyMark);
     done.fileOperations = performPendingOperations();
     // A 32-bit Windows has one view only: the second look then finds the value gone.
     takeRunOnce(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, runValueName, done.commands);

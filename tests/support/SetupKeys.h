@@ -16,7 +16,7 @@ const wchar_t* const kRunOnce = L"Software\\Microsoft\\Windows\\CurrentVersion\\
 const wchar_t* const kUninstall = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 // Volatile: written when Setup asks for a restart, gone once Windows has restarted.
 const wchar_t* const kRestartMark = L"Software\\" SETUP_TEST_SUITE_GUID L".RestartAsked";
-// Volatile: written when an unattended run stops for a busy Windows Installer.
+// Volatile: written when a run stops before an item (a busy Windows Installer, a changed sealed file).
 const wchar_t* const kStoppedBusyMark = L"Software\\" SETUP_TEST_SUITE_GUID L".StoppedBusy";
 // The suite's entry in the list of installed programs.
 const wchar_t* const kEntry = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" SETUP_TEST_SUITE_GUID;
