@@ -14,7 +14,11 @@ cd "$root"
 bash scripts/install-deps.sh
 if [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ] && ! grep -q disabled /proc/sys/fs/binfmt_misc/qemu-i386; then
   export SETUP_TEST_QEMU=1
+  echo "== host: 32-bit programs run through qemu-i386 (the 32-bit build's concurrency tests are left to the 64-bit build)"
+else
+  echo "== host: 32-bit programs run natively (every test runs in every prefix)"
 fi
+echo "== $(uname -srm), $(nproc) cores, $(wine --version 2>/dev/null || echo 'no wine')"
 
 cmake -S . -B "$build" -G Ninja -DSETUP_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null

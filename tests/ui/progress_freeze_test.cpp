@@ -3,7 +3,7 @@
 #include "ui/ProgressWindow.h"
 #include "ui/UiTestEnvironment.h"
 
-#include "support/Deadline.h"
+#include "support/HangWatch.h"
 #include "support/TestLog.h"
 #include "support/TestPlatform.h"
 #include "base/ScopedHandle.h"
@@ -12,12 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cwchar>
-#include <functional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -28,7 +25,13 @@ const wchar_t* const kClose = L"CProgressDialog::CloseDialog";
 const wchar_t* const kSuspend = L"CProgressDialog::suspendProgressBar";
 const wchar_t* const kFrozenAtClose = L"Progress bar is frozen (suspend count ";
 
-constexpr DWORD kDeadlineMs = 60000;
+// Every show, freeze, thaw and close of the dialog returns within this bound, and so does the
+// test's own work between two of them. The slowest machine seen takes about 2.6 s for a show and a
+// close (a 32-bit prefix whose windows stay managed); a deadlock never returns.
+constexpr DWORD kStepBoundMs = 20000;
+// A step that waits for the window by design is bounded by its own wait and this margin.
+constexpr DWORD kWaitMarginMs = 10000;
+constexpr DWORD kWindowWaitMs = 30000 + kWaitMarginMs;
 constexpr int kDeepest = 3;
 // The first freeze of a round comes at most this many milliseconds after ShowDialog, while the
 // progress thread starts, logs and allocates.
@@ -45,23 +48,6 @@ struct RoundKind {
 };
 const RoundKind kRoundKinds[] = {{36, 98, 6, 20}, {2, -1, 20, 250}};
 
-// Runs `work` on a thread of its own and waits for it until the deadline. A run that hangs fails
-// the test and ends the test program: its threads may hold what the next tests need.
-void finishWithin(DWORD deadlineMs, const std::function<void()>& work)
-{
-    const UniqueHandle finished(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    std::thread worker([&] {
-        work();
-        SetEvent(finished.get());
-    });
-    if (WaitForSingleObject(finished.get(), deadlineMs) != WAIT_OBJECT_0) {
-        ADD_FAILURE() << "still running after " << deadlineMs << " ms: it hangs";
-        std::fflush(stdout);
-        TerminateProcess(GetCurrentProcess(), 1);
-    }
-    worker.join();
-}
-
 // What a stress run saw.
 struct StressRun {
     int freezes = 0;
@@ -75,7 +61,7 @@ struct StressRun {
 // instants and random depths. Every other round closes a frozen bar.
 class FreezeStress {
 public:
-    explicit FreezeStress(unsigned seed) : random_(seed) {}
+    FreezeStress(unsigned seed, HangWatch& watch) : watch_(watch), random_(seed) {}
 
     StressRun run()
     {
@@ -85,17 +71,19 @@ public:
                 playRound(kind);
             }
         }
-        dialog_.ShowDialog(L"Freeze probe", L"Installing", 1001);
-        const HWND window = pw::waitFor(L"Freeze probe");
+        show();
+        HWND window = nullptr;
+        watch_.step(L"the wait for the dialog after the stress", [&] { window = pw::waitFor(L"Freeze probe"); },
+                    kWindowWaitMs);
         run_.movesAfterwards = window != nullptr && pw::barMovesFrom(window, pw::barPosition(window));
-        dialog_.CloseDialog();
+        close();
         return run_;
     }
 
 private:
     void playRound(const RoundKind& kind)
     {
-        dialog_.ShowDialog(L"Freeze probe", L"Installing", 1001);
+        show();
         for (int call = 0; call < kind.calls; ++call) {
             Sleep(static_cast<DWORD>(pick(0, call == 0 ? kFirstPauseMs : kind.longestPause)));
             const bool deeper = depth_ == 0 || (depth_ < kDeepest && pick(0, 1) == 0);
@@ -108,13 +96,26 @@ private:
             checkStoodStill(L"before a close");
             run_.depthsAtClose.push_back(depth_);
         }
-        dialog_.CloseDialog();
+        close();
         depth_ = 0;
+    }
+
+    void show()
+    {
+        watch_.step(L"ShowDialog (round " + std::to_wstring(rounds_ + 1) + L")",
+                    [&] { dialog_.ShowDialog(L"Freeze probe", L"Installing", 1001); });
+    }
+
+    void close()
+    {
+        watch_.step(L"CloseDialog at freeze depth " + std::to_wstring(depth_) + L" (round " +
+                        std::to_wstring(rounds_) + L")",
+                    [&] { dialog_.CloseDialog(); });
     }
 
     void freeze()
     {
-        dialog_.suspendProgressBar();
+        watch_.step(L"a freeze to depth " + std::to_wstring(depth_ + 1), [&] { dialog_.suspendProgressBar(); });
         ++run_.freezes;
         if (depth_++ == 0) {
             frozenAt_ = settledPosition();
@@ -127,7 +128,7 @@ private:
         if (depth_ == 1) {
             checkStoodStill(L"before a thaw");
         }
-        dialog_.resumeProgressBar();
+        watch_.step(L"a thaw from depth " + std::to_wstring(depth_), [&] { dialog_.resumeProgressBar(); });
         --depth_;
     }
 
@@ -150,6 +151,7 @@ private:
 
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
+    HangWatch& watch_;
     CProgressDialog dialog_;
     std::mt19937 random_;
     int rounds_ = 0;
@@ -180,7 +182,8 @@ TEST_F(FrozenBar, RandomFreezesAndClosesNeverHangAndHoldTheBar)
     SCOPED_TRACE(testing::Message() << "random seed " << seed);
     const TestLog log;
     StressRun run;
-    finishWithin(kDeadlineMs, [&] { run = FreezeStress(seed).run(); });
+    HangWatch watch(kStepBoundMs);
+    watch.watch([&] { run = FreezeStress(seed, watch).run(); });
 
     EXPECT_EQ(run.moves, std::vector<std::wstring>{}) << "frozen bars moved";
     EXPECT_GT(run.watchedFreezes, 0) << "no freeze came while the bar was there";
@@ -200,13 +203,16 @@ TEST_F(FrozenBar, AFreezeDoesNotWaitForAnEndedThread)
 {
     SKIP_UNLESS_CONCURRENT_THREADS_RELIABLE();
     std::vector<int> counts;
-    finishWithin(kDeadlineMs, [&] {
+    HangWatch watch(kStepBoundMs);
+    watch.watch([&] {
         const UniqueHandle ended(CreateThread(nullptr, 0, &endAtOnce, nullptr, 0, nullptr));
         WaitForSingleObject(ended.get(), INFINITE);
         ProgressFreeze freeze;
-        counts = {freeze.freeze(ended.get()), freeze.freeze(ended.get()), freeze.thaw(),   freeze.thaw(),
-                  freeze.thaw(),              freeze.freeze(ended.get()), freeze.freeze(ended.get()),
-                  freeze.thawAll(),           freeze.thaw()};
+        watch.step(L"freezes and thaws of an ended thread", [&] {
+            counts = {freeze.freeze(ended.get()), freeze.freeze(ended.get()), freeze.thaw(),   freeze.thaw(),
+                      freeze.thaw(),              freeze.freeze(ended.get()), freeze.freeze(ended.get()),
+                      freeze.thawAll(),           freeze.thaw()};
+        });
     });
     EXPECT_EQ(counts, (std::vector<int>{0, 1, 2, 1, 0, 0, 1, 2, 0}));
 }

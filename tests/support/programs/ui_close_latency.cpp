@@ -2,8 +2,9 @@
 //   ui_close_latency.exe [runs per position, default 5]
 // The worst positions are a stop during the longest rest forwards (at 99, after which the bar
 // runs from 1 to 99) and during a rest at 1 backwards (after which it runs from 99 to 1).
-// Prints one line per position with every close time in milliseconds; exits with 1 when a close
-// took longer than the target of 1300 ms.
+// Prints one line per position with the close times in milliseconds, and the time from ShowDialog
+// to the bar shown (a show and a close are what a window manager, or Wine's wait for a missing one,
+// costs); exits with 1 when a close took longer than the target of 1300 ms.
 #include "support/SetupKeys.h"
 #include "ui/CProgressDialog.h"
 #include "ui/ProgressTimetable.h"
@@ -46,20 +47,36 @@ bool barShows(const CProgressDialog& dialog, int position)
     return false;
 }
 
-// One close, timed: the dialog is shown with its bar at `position`, and closed while it rests there.
-double closeTime(const Position& position)
+struct Timing {
+    double showMs;   // from ShowDialog to the bar shown at its start position
+    double closeMs;  // CloseDialog
+};
+
+// One show and one close, timed: the dialog is shown with its bar at `position`, and closed while
+// it rests there.
+Timing showAndClose(const Position& position)
 {
     CProgressDialog dialog;
     dialog.setRollBackMode(position.backwards);
     dialog.setStartPosition(position.bar);
+    Timing timing{};
+    const double shown = now();
     dialog.ShowDialog(L"Close latency", L"Measuring", 0);
     if (!barShows(dialog, position.bar)) {
         std::printf("the bar never showed %d\n", position.bar);
     }
+    timing.showMs = now() - shown;
     Sleep(300);
     const double start = now();
     dialog.CloseDialog();
-    return now() - start;
+    timing.closeMs = now() - start;
+    return timing;
+}
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 // What the close took when the thread slept through its rest: the rest of that rest (all of it,
@@ -92,15 +109,18 @@ int wmain(int argc, wchar_t** argv)
     double worst = 0;
     std::printf("close latency of the progress dialog, %d runs a position (ms)\n", runs);
     for (const Position& position : positions) {
-        std::vector<double> times;
+        std::vector<double> times, shows;
         for (int run = 0; run < runs; ++run) {
-            times.push_back(closeTime(position));
+            const Timing timing = showAndClose(position);
+            times.push_back(timing.closeMs);
+            shows.push_back(timing.showMs);
         }
         std::sort(times.begin(), times.end());
         worst = std::max(worst, times.back());
-        std::printf("%-9s bar at %3d: min %7.1f  median %7.1f  max %7.1f   (sleeping through the rest: up to %5.0f)\n",
-                    position.backwards ? "backwards" : "forwards", position.bar, times.front(), times[times.size() / 2],
-                    times.back(), sleepingWorstMs(position));
+        std::printf("%-9s bar at %3d: close min %7.1f  median %7.1f  max %7.1f   show median %7.1f"
+                    "   (sleeping through the rest: up to %5.0f)\n",
+                    position.backwards ? "backwards" : "forwards", position.bar, times.front(), median(times),
+                    times.back(), median(shows), sleepingWorstMs(position));
     }
     std::printf("worst close: %.1f ms, target %.0f ms: %s\n", worst, kTargetMs, worst <= kTargetMs ? "met" : "MISSED");
     if (!keyExisted) {
