@@ -12,6 +12,7 @@
 #include "sequencer/SequencerDecisions.h"
 #include "setupfile/CFileParser.h"
 #include "sys/CLogoff.h"
+#include "sys/RunningImage.h"
 #include "ui/CDlgManager.h"
 #include "ui/CommonControls.h"
 
@@ -83,9 +84,15 @@ CSetupApp::~CSetupApp() = default;
 
 bool CSetupApp::InitInstance()
 {
+    // First of all, the program's own file is held: its copies are the program that runs.
+    RunningImage& image = RunningImage::process();
+    const bool imageHeld = image.hold();
     // Before anything reads the setup file: the seal decides whether it may be read at all.
     SealGuard& seal = SealGuard::process();
-    const bool sealIntact = SealStart::check(seal);
+    const bool sealIntact = SealStart::check(seal) && (imageHeld || !seal.sealed());
+    for (const std::wstring& line : image.lines()) {
+        SETUP_LOG(kFunction, line);
+    }
     if (SingleInstance::anotherInstanceRuns()) {
         SETUP_LOG(kFunction, L"One instance is already running. Exit.");
         outcome_.ending = RunEnding::AnotherInstance;
@@ -95,7 +102,11 @@ bool CSetupApp::InitInstance()
     const RunSwitches& switches = ProcessSwitches();
     CDlgManager::getInstance().setAttendance(switches.attendance, switches.noRestart);
     if (!sealIntact) {
-        refuseChangedSuite(seal, firstArgument);
+        std::vector<std::wstring> files = seal.refusedFiles();
+        if (!imageHeld) {
+            files.push_back(image.path().substr(image.path().find_last_of(L'\\') + 1));
+        }
+        refuseChangedSuite(seal, files, firstArgument);
         return false;
     }
     chooseLanguage(firstArgument);
@@ -111,7 +122,8 @@ bool CSetupApp::InitInstance()
 // Nothing of a suite whose files changed runs: the user is told which files, in the user's
 // language when the resource library is the sealed one. An unattended run only logs it, in
 // English, and so leaves nothing behind, not even the language of the run.
-void CSetupApp::refuseChangedSuite(const SealGuard& seal, const std::wstring& firstArgument)
+void CSetupApp::refuseChangedSuite(const SealGuard& seal, const std::vector<std::wstring>& files,
+                                   const std::wstring& firstArgument)
 {
     const bool localised = !ProcessSwitches().unattended() && seal.trusts(L"Ombrisk.dll");
     if (localised) {
@@ -122,7 +134,7 @@ void CSetupApp::refuseChangedSuite(const SealGuard& seal, const std::wstring& fi
     if (seal.setupFileTrusted()) {
         caption = CFileParser::getInstance().GetSetting(L"app_name");
     }
-    CDlgManager::getInstance().showSealRefusal(seal.refusedFiles(), caption.empty() ? L"Setup" : caption, localised);
+    CDlgManager::getInstance().showSealRefusal(files, caption.empty() ? L"Setup" : caption, localised);
     outcome_.ending = RunEnding::SuiteChanged;
     outcome_.exitCode = 1;
 }

@@ -2,6 +2,7 @@
 #include "sequencer/RunOutcome.h"
 
 #include <string>
+#include <vector>
 
 class SealGuard;
 class SystemRestart;
@@ -25,7 +26,8 @@ public:
     RunOutcome outcome() const { return outcome_; }
 
 private:
-    void refuseChangedSuite(const SealGuard& seal, const std::wstring& firstArgument);
+    void refuseChangedSuite(const SealGuard& seal, const std::vector<std::wstring>& files,
+                            const std::wstring& firstArgument);
 
     SystemRestart* restart_;
     RunOutcome outcome_;

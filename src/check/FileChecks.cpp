@@ -52,11 +52,6 @@ void FileChecks::checkItemFile(const SetupFileModel& model, const SetupItem& ite
                        keyAndValue(*exec) + L" is not beside the setup file: the item's " + what +
                            L" would be missing at the end user's");
     }
-    if (mode == L"INSTALL" && exec->value.find(L' ') != std::wstring::npos) {
-        findings.warning(exec->line, exec->key,
-                         keyAndValue(*exec) + L" holds a blank: Setup starts the program without quotes, so "
-                                              L"Windows looks for a program named by the text before the blank");
-    }
 }
 
 // A dependency is present when Windows Installer knows its upgrade code; without one, when the

@@ -80,15 +80,16 @@ DWORD CCommandExecuter::ExecuteProcess(std::wstring strExe, std::wstring strArgs
     const std::wstring line = ProcessLaunch::commandLine(strExe, strArgs);
     SETUP_LOG(kFunction, L"Creating process: " + line);
 
+    // Named by its full path: Windows looks for no program of its own choosing.
     const std::wstring application = ProcessLaunch::applicationName(strExe);
     std::vector<wchar_t> buffer(line.begin(), line.end());
     buffer.push_back(L'\0');
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
-    if (!CreateProcessW(application.empty() ? nullptr : application.c_str(), buffer.data(), nullptr, nullptr,
-                        FALSE, 0, nullptr, nullptr, &startup, &info)) {
-        const DWORD error = GetLastError();
+    if (application.empty() || !CreateProcessW(application.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0,
+                                               nullptr, nullptr, &startup, &info)) {
+        const DWORD error = application.empty() ? static_cast<DWORD>(ERROR_FILE_NOT_FOUND) : GetLastError();
         SETUP_LOG(kFunction, L"Launching process failed!");
         const DWORD result = ProcessLaunch::startFailureResult(error);
         SETUP_LOG(kFunction, Format(L"Windows error code: %u, result: %u", error, result));

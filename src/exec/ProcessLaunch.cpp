@@ -1,27 +1,103 @@
 #include "exec/ProcessLaunch.h"
 
+#include <vector>
+
 namespace ProcessLaunch {
 
-std::wstring commandLine(const std::wstring& exe, const std::wstring& args)
+namespace {
+
+std::wstring withBackslash(std::wstring folder)
 {
-    return exe + L" " + args;
+    if (!folder.empty() && folder.back() != L'\\') {
+        folder += L'\\';
+    }
+    return folder;
+}
+
+std::wstring systemFolder()
+{
+    wchar_t system[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    return length == 0 || length >= MAX_PATH ? std::wstring() : std::wstring(system, length);
+}
+
+std::wstring windowsFolder()
+{
+    wchar_t windows[MAX_PATH] = {};
+    const UINT length = GetSystemWindowsDirectoryW(windows, MAX_PATH);
+    return length == 0 || length >= MAX_PATH ? std::wstring() : std::wstring(windows, length);
+}
+
+std::wstring environmentPath()
+{
+    const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+    if (size == 0) {
+        return std::wstring();
+    }
+    std::vector<wchar_t> buffer(size);
+    const DWORD length = GetEnvironmentVariableW(L"PATH", buffer.data(), size);
+    return length == 0 || length >= size ? std::wstring() : std::wstring(buffer.data(), length);
+}
+
+bool isPath(const std::wstring& exe)
+{
+    return exe.find_first_of(L"\\/:") != std::wstring::npos;
+}
+
+std::wstring fullPath(const std::wstring& path)
+{
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) {
+        return std::wstring();
+    }
+    std::vector<wchar_t> buffer(size);
+    const DWORD length = GetFullPathNameW(path.c_str(), size, buffer.data(), nullptr);
+    return length == 0 || length >= size ? std::wstring() : std::wstring(buffer.data(), length);
+}
+
+// The first file of that name in Windows' folders and PATH's.
+std::wstring searchWindowsFolders(const std::wstring& name)
+{
+    const std::wstring folders = systemFolder() + L";" + windowsFolder() + L";" + environmentPath();
+    const DWORD size = SearchPathW(folders.c_str(), name.c_str(), L".exe", 0, nullptr, nullptr);
+    if (size == 0) {
+        return std::wstring();
+    }
+    std::vector<wchar_t> buffer(size);
+    const DWORD length = SearchPathW(folders.c_str(), name.c_str(), L".exe", size, buffer.data(), nullptr);
+    return length == 0 || length >= size ? std::wstring() : std::wstring(buffer.data(), length);
+}
+
+}  // namespace
+
+std::wstring unquoted(const std::wstring& exe)
+{
+    if (exe.size() >= 2 && exe.front() == L'"' && exe.back() == L'"') {
+        return exe.substr(1, exe.size() - 2);
+    }
+    return exe;
 }
 
 std::wstring applicationName(const std::wstring& upperExe)
 {
-    if (upperExe != L"MSIEXEC" && upperExe != L"MSIEXEC.EXE") {
+    const std::wstring exe = unquoted(upperExe);
+    if (exe.empty()) {
         return std::wstring();
     }
-    wchar_t system[MAX_PATH] = {};
-    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
-        return std::wstring();
+    if (exe == L"MSIEXEC" || exe == L"MSIEXEC.EXE") {
+        const std::wstring system = systemFolder();
+        return system.empty() ? std::wstring() : withBackslash(system) + L"msiexec.exe";
     }
-    std::wstring path(system, length);
-    if (path.back() != L'\\') {
-        path += L'\\';
+    return isPath(exe) ? fullPath(exe) : searchWindowsFolders(exe);
+}
+
+std::wstring commandLine(const std::wstring& exe, const std::wstring& args)
+{
+    const std::wstring program = unquoted(exe);
+    if (isPath(program)) {
+        return L"\"" + program + L"\" " + args;
     }
-    return path + L"msiexec.exe";
+    return exe + L" " + args;
 }
 
 DWORD startFailureResult(DWORD error)

@@ -4,16 +4,29 @@
 #include <string>
 
 // The rules by which an item's program is started and its exit code read.
+//
+// Setup runs with administrator rights from wherever it was started: an installation medium, a
+// share, a download folder, which others may be able to write. So the program of an item is never
+// looked up there: it is named to Windows by its full path, and only where Setup chose it.
 namespace ProcessLaunch {
 
-// The command line: the program, one space, the arguments. Nothing is quoted or escaped.
-std::wstring commandLine(const std::wstring& exe, const std::wstring& args);
+// The program as an item names it: surrounding quotation marks removed.
+std::wstring unquoted(const std::wstring& exe);
 
-// The program CreateProcessW is told to start. For the Windows Installer tool ("MSIEXEC" or
-// "MSIEXEC.EXE", upper case) the full path of the system's msiexec.exe, so that no file of the
-// same name in the program's or the current folder is run in its place; otherwise empty (the
-// first word of the command line names the program).
+// The program CreateProcessW is told to start (its full path); empty when there is none.
+// - The Windows Installer tool ("MSIEXEC" or "MSIEXEC.EXE", upper case): the system's
+//   msiexec.exe, so that no file of the same name elsewhere is run in its place.
+// - A path (a drive, a share, or a folder in it; quoted or not): that file, relative paths taken
+//   from the current folder (the permanent folder, where the items' files were copied).
+// - A bare name ("cmd.exe", "regsvr32"): looked up in the system folder, the Windows folder and
+//   the folders of PATH, in that order, ".exe" added when it has no extension; never in the
+//   folder Setup was started from, nor in the current folder.
 std::wstring applicationName(const std::wstring& upperExe);
+
+// The command line: the program, one space, the arguments. A program named by a path stands in
+// quotation marks, so that Windows cannot take the start of a path with blanks for a program
+// ("My Tool.exe" is not "My.exe"); the arguments are passed as they are.
+std::wstring commandLine(const std::wstring& exe, const std::wstring& args);
 
 // The result for a program that could not be started: the Windows error code of the failed start.
 // Codes that the sequencer reads as something other than a failure (0, 5 = cancelled, 1641,

@@ -115,6 +115,9 @@ private:
     void executeItem(FileAction& fa, CCommandExecuter& executer);
     // Runs the item, and again while Windows Installer is busy and retries are left.
     sequencer::ItemDecision executeWithRetries(FileAction& fa, CCommandExecuter& executer, int item);
+    // The full path of the item's file in the permanent folder; empty when it is not there (a
+    // program of Windows', or an operation that names no file).
+    std::wstring copiedItemFile(const std::wstring& exec) const;
     sequencer::ItemContext itemContext(int item) const;
     // Logs the decision on an item's result and keeps the record of failed items; the result
     // ValidateExecution judges.

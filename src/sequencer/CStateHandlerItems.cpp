@@ -1,6 +1,7 @@
 #include "sequencer/CStateHandler.h"
 
 #include "exec/CCommandExecuter.h"
+#include "exec/ProcessLaunch.h"
 #include "lang/CLangUtilities.h"
 #include "base/TextCase.h"
 #include "log/CLog.h"
@@ -12,6 +13,8 @@
 #include "sys/CWinUtils.h"
 #include "sys/WholeFileCopy.h"
 #include "ui/CDlgManager.h"
+
+#include <shlwapi.h>
 
 #include <iterator>
 #include <utility>
@@ -111,6 +114,20 @@ void CStateHandler::copyItemFiles()
         }
         SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_ARCHIVE);
     }
+}
+
+std::wstring CStateHandler::copiedItemFile(const std::wstring& exec) const
+{
+    const std::wstring name = ProcessLaunch::unquoted(exec);
+    if (name.empty() || !PathIsRelativeW(name.c_str())) {
+        return std::wstring();
+    }
+    const std::wstring copy = winUtils->GetApplicationDestinationDir() + L"\\" + name;
+    const DWORD attributes = GetFileAttributesW(copy.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::wstring();
+    }
+    return copy;
 }
 
 // An empty section takes one turn too: it finds no item left and so finishes the sequence, where

@@ -150,8 +150,11 @@ sequencer::ItemContext CStateHandler::itemContext(int item) const
 sequencer::ItemDecision CStateHandler::executeWithRetries(FileAction& fa, CCommandExecuter& executer, int item)
 {
     sequencer::ItemContext context = itemContext(item);
-    // The file that runs (the copy in the permanent folder) is held unchanged until the item ends.
-    const SealGuard::ItemFile sealed = SealGuard::process().checkItem(fa.sExe, FullPath(fa.sExe));
+    // The file that runs is the copy in the permanent folder, named by its full path, and is held
+    // unchanged until the item ends.
+    const std::wstring copy = copiedItemFile(fa.sExe);
+    const std::wstring file = copy.empty() ? fa.sExe : copy;
+    const SealGuard::ItemFile sealed = SealGuard::process().checkItem(fa.sExe, FullPath(file), !copy.empty());
     for (const std::wstring& line : sealed.lines) {
         SETUP_LOG(kRun, line);
     }
@@ -159,7 +162,7 @@ sequencer::ItemDecision CStateHandler::executeWithRetries(FileAction& fa, CComma
         stopForChangedFile(item, fa.sName, fa.sExe);
     }
     for (;;) {
-        const DWORD result = executer.Execute(fa.sExe, fa.sWait, fa.sMode, fa.sArgs, fa.sCheck, fa.sUpgrade,
+        const DWORD result = executer.Execute(file, fa.sWait, fa.sMode, fa.sArgs, fa.sCheck, fa.sUpgrade,
                                               fa.sFromVer, fa.sToVer);
         const sequencer::ItemDecision decision = sequencer::decideItem(result, context);
         if (decision.action != sequencer::ItemAction::Retry) {

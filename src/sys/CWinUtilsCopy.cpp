@@ -6,6 +6,7 @@
 #include "setupfile/CFileParser.h"
 #include "base/ScopedHandle.h"
 #include "sys/InstallerFolder.h"
+#include "sys/RunningImage.h"
 #include "sys/WholeFileCopy.h"
 
 #include <windows.h>
@@ -106,10 +107,13 @@ bool CWinUtils::CopyApplication()
         return false;
     }
     setArchiveAttribute(copies);
+    // The program is copied from the file held since the start: the program that runs.
+    const RunningImage& image = RunningImage::process();
     int failures = 0;
     for (const auto& copy : copies) {
         SETUP_LOG(fn, L"Copying file from " + copy.first + L" to " + copy.second);
-        if (!CopyWholeFile(copy.first, copy.second)) {
+        const bool self = &copy == &copies.front() && image.held();
+        if (!(self ? CopyWholeFile(image.handle(), copy.second) : CopyWholeFile(copy.first, copy.second))) {
             SETUP_LOG(fn, Format(L"Failed to copy %s to %s (error code: %d)", copy.first.c_str(), copy.second.c_str(),
                                  static_cast<int>(GetLastError())));
             ++failures;

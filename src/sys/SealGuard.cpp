@@ -114,15 +114,22 @@ bool SealGuard::trusts(const std::wstring& name) const
     return false;
 }
 
-SealGuard::ItemFile SealGuard::checkItem(const std::wstring& exec, const std::wstring& path) const
+SealGuard::ItemFile SealGuard::checkItem(const std::wstring& exec, const std::wstring& path, bool suiteFile) const
 {
     ItemFile item;
     if (seal_.state() == SuiteSeal::State::Unsealed || exec.empty()) {
         return item;
     }
     const SealEntry* entry = seal_.record().find(exec);
+    if (entry == nullptr && suiteFile) {
+        item.lines.push_back(L"ERROR: Sealed suite's file not named by its seal: " + exec + L" (" + path +
+                             L"): it does not run");
+        item.allowed = false;
+        return item;
+    }
     if (entry == nullptr) {
-        item.lines.push_back(L"WARNING: " + exec + L" is not named by the suite's seal: it runs unchecked");
+        item.lines.push_back(exec + L" is not one of the suite's files (the seal does not name it): it runs as "
+                                    L"Windows' own program");
         return item;
     }
     SealedFile file = SealedFile::check(path, *entry);

@@ -46,8 +46,10 @@ public:
     bool trusts(const std::wstring& name) const;
     bool setupFileTrusted() const { return !setupFileName_.empty() && trusts(setupFileName_); }
 
-    // Checks the file that an item runs (`path`) when the seal names `exec`.
-    ItemFile checkItem(const std::wstring& exec, const std::wstring& path) const;
+    // Checks the file that an item runs (`path`) when the seal names `exec`. A file of the suite
+    // (`suiteFile`: the copy in the permanent folder) that the seal does not name is refused; a
+    // program of Windows' (found in its folders) is not the suite's and runs.
+    ItemFile checkItem(const std::wstring& exec, const std::wstring& path, bool suiteFile) const;
 
     static const wchar_t* const kLibraries[2];
 

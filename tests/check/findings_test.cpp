@@ -79,7 +79,8 @@ const Case kCases[] = {
     {"TempWithoutBackslash", L"common_files=%TEMP%Suite\r\n", {L"12 warning common_files"}},
     // Files.
     {"ExecNotBesideTheFile", L"[Repair]\r\nname_1=R\r\nmode_1=INSTALL\r\nexec_1=missing.exe\r\n", {L"15 error exec_1"}},
-    {"ExecWithBlank", L"[Repair]\r\nname_1=R\r\nmode_1=INSTALL\r\nexec_1=my tool.exe\r\n", {L"15 warning exec_1"}},
+    // Setup starts a program by its full path, quoted: a blank in its name is no concern.
+    {"ExecWithBlank", L"[Repair]\r\nname_1=R\r\nmode_1=INSTALL\r\nexec_1=my tool.exe\r\n", {}},
     {"DependencyWithoutBinary", L"[Dependencies]\r\ndependency_1=D\r\npath_1=C:\\x\r\n", {L"13 error dependency_1"}},
     {"DependencyBinaryMalformed", L"[Dependencies]\r\ndependency_1=D\r\nbinary_1=C:\\a|b.exe\r\n", {L"14 error binary_1"}},
     {"DependencyRelativePath", L"[Dependencies]\r\ndependency_1=D\r\npath_1=x\r\nbinary_1=y.exe\r\n", {L"14 warning path_1"}},

@@ -102,7 +102,7 @@ TEST(Dispatch, OnlyTheProgramNameIsUpperCased)
     ItemRecord record;
     TestLog log;
     EXPECT_EQ(0u, runItem(itemProgram(), L"", L"INSTALL", L"/s Path=C:\\Mixed\\Case"));
-    const std::wstring line = upper(itemProgram()) + L" /s Path=C:\\Mixed\\Case";
+    const std::wstring line = L"\"" + upper(itemProgram()) + L"\" /s Path=C:\\Mixed\\Case";
     EXPECT_EQ(std::vector<std::wstring>{line}, launched(log));
     EXPECT_EQ(std::vector<std::wstring>{line}, record.commandLines());
     EXPECT_TRUE(log.contains(L"ExecuteProcess(strExe=\"" + upper(itemProgram()) +
@@ -114,24 +114,26 @@ TEST(Dispatch, EmptyArgumentsLeaveTheTrailingSpace)
     ItemRecord record;
     TestLog log;
     EXPECT_EQ(0u, runItem(itemProgram(), L"", L"INSTALL", L""));
-    EXPECT_EQ(std::vector<std::wstring>{upper(itemProgram()) + L" "}, launched(log));
+    EXPECT_EQ(std::vector<std::wstring>{L"\"" + upper(itemProgram()) + L"\" "}, launched(log));
 }
 
-TEST(Dispatch, AProgramPathWithSpacesIsPassedUnquoted)
+// A program named by a path runs by that path, quoted on its command line: Windows cannot take
+// the start of a path with blanks for another program ("folder.exe" for "folder with spaces\...").
+TEST(Dispatch, AProgramPathWithBlanksRunsThatProgram)
 {
     ItemRecord record;
     const std::wstring folder = record.dir() / L"folder with spaces";
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     const std::wstring program = folder + L"\\item prog.exe";
     ASSERT_TRUE(testfiles::copy(itemProgram(), program));
+    // What an unquoted line would start first: a program that records nothing and never ends with 7.
+    ASSERT_TRUE(testfiles::copy(testfiles::binDir() + L"osprobe.exe", record.dir() / L"folder.exe"));
     TestLog log;
-    EXPECT_EQ(3u, runItem(program, L"", L"INSTALL", L"exit=3"));
-    EXPECT_EQ(std::vector<std::wstring>{upper(program) + L" exit=3"}, launched(log));
-    // Windows hands the line over as it is; Wine puts the program name it found in quotes.
-    ASSERT_EQ(1u, record.commandLines().size());
-    const std::wstring seen = record.commandLines()[0];
-    EXPECT_TRUE(seen == upper(program) + L" exit=3" || seen == L"\"" + upper(program) + L"\" exit=3") << seen;
-    // Quoting belongs to the value when it is wanted.
+    EXPECT_EQ(7u, runItem(program, L"", L"INSTALL", L"exit=7"));
+    const std::wstring line = L"\"" + upper(program) + L"\" exit=7";
+    EXPECT_EQ(std::vector<std::wstring>{line}, launched(log));
+    EXPECT_EQ(std::vector<std::wstring>{line}, record.commandLines());
+    // A value that quotes the program itself is taken as the same program.
     EXPECT_EQ(4u, runItem(L"\"" + program + L"\"", L"", L"INSTALL", L"exit=4"));
     EXPECT_EQ(L"\"" + upper(program) + L"\" exit=4", record.commandLines().back());
 }

@@ -2,6 +2,7 @@
 #include "ExecItems.h"
 #include "exec/CCommandExecuter.h"
 #include "exec/ProcessLaunch.h"
+#include "base/TextCase.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +35,58 @@ private:
 
 }  // namespace
 
-TEST(Launch, OnlyTheInstallerToolIsStartedFromTheSystemFolder)
+std::wstring systemFolder()
 {
-    EXPECT_EQ(systemMsiexec(), ProcessLaunch::applicationName(L"MSIEXEC"));
-    EXPECT_EQ(systemMsiexec(), ProcessLaunch::applicationName(L"MSIEXEC.EXE"));
-    for (const wchar_t* exe : {L"MSIEXEC2", L"SETUP.EXE", L"C:\\TOOLS\\MSIEXEC.EXE", L"\"MSIEXEC\"", L""}) {
-        SCOPED_TRACE(exe);
-        EXPECT_EQ(L"", ProcessLaunch::applicationName(exe));
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    return system;
+}
+
+// Which file Windows is told to start: never one from the folder Setup was started from or the
+// current folder, which others may write to.
+TEST(Launch, TheProgramIsNamedByItsFullPath)
+{
+    ItemRecord record;
+    ASSERT_TRUE(testfiles::copy(itemProgram(), record.dir() / L"stand-in.exe"));
+    CurrentDirectory current(record.dir().path());
+    const std::wstring here = record.dir().path();  // with its backslash
+    struct Case {
+        const wchar_t* exe;
+        std::wstring application;
+    };
+    const Case cases[] = {
+        {L"MSIEXEC", systemMsiexec()},
+        {L"MSIEXEC.EXE", systemMsiexec()},
+        {L"\"MSIEXEC\"", systemMsiexec()},
+        {L"C:\\TOOLS\\MSIEXEC.EXE", L"C:\\TOOLS\\MSIEXEC.EXE"},
+        {L"\"C:\\MY TOOLS\\A B.EXE\"", L"C:\\MY TOOLS\\A B.EXE"},
+        {L"SUB\\TOOL.EXE", here + L"SUB\\TOOL.EXE"},
+        {L".\\STAND-IN.EXE", here + L"STAND-IN.EXE"},
+        {L"CMD.EXE", systemFolder() + L"\\CMD.EXE"},
+        {L"CMD", systemFolder() + L"\\CMD.exe"},
+        // Bare names are looked up in Windows' folders only: not in the current folder, not beside
+        // the running program.
+        {L"STAND-IN.EXE", L""},
+        {L"ITEMPROG.EXE", L""},
+        {L"MSIEXEC2", L""},
+        {L"", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exe);
+        EXPECT_EQ(textcase::upper(c.application), textcase::upper(ProcessLaunch::applicationName(c.exe)));
     }
+}
+
+// A name Windows' folders do not have is not started from anywhere else: the start fails.
+TEST(Launch, ABareNameFoundOnlyInTheCurrentFolderDoesNotStart)
+{
+    ItemRecord record;
+    ASSERT_TRUE(testfiles::copy(itemProgram(), record.dir() / L"stand-in.exe"));
+    CurrentDirectory current(record.dir().path());
+    CCommandExecuter executer;
+    EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND),
+              executer.Execute(L"stand-in.exe", L"", L"install", L"exit=7", L"", L"", L"", L""));
+    EXPECT_TRUE(record.commandLines().empty());
 }
 
 TEST(Launch, FailedStartResultsAreFailures)

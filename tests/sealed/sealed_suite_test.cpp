@@ -3,6 +3,7 @@
 // came before the start, while Setup ran, or in the permanent folder before a resume.
 #include "support/Scenario.h"
 
+#include "support/Deadline.h"
 #include "support/SetupCheckRun.h"
 #include "support/SetupState.h"
 #include "support/TestFiles.h"
@@ -193,6 +194,29 @@ TEST_F(SealedSuite, FilesChangedWhileSetupRunsAreRefusedOrCannotBeChanged)
     EXPECT_EQ((Tags{L"1", L"2"}), itemsRun());
     EXPECT_TRUE(packageInstalled());
     EXPECT_TRUE(setupstate::uninstallEntryExists());
+}
+
+// The running Setup.exe on the medium can be neither renamed nor overwritten while it runs, and the
+// copy in the permanent folder (the program of the uninstall entry and of a resume) is its bytes.
+TEST_F(SealedSuite, TheRunningSetupCannotBeReplacedAndItsCopyIsItself)
+{
+    SetupIni ini = suite();
+    ini.item(L"Install", program(L"1", L"delay=3000")).item(L"Install", program(L"2"));
+    write(ini);
+    seal();
+    const std::string sealedSetup = testfiles::readBytes(setup().setupPath());
+
+    setup().start(L"/quiet /log \"" + setup().logPath() + L"\"");
+    ASSERT_TRUE(waitUntil([&] { return logLinesStarting(L"Creating process: ") > 0; }, kRunMs, 20));
+    const std::wstring aside = setup().setupPath() + L".old";
+    EXPECT_FALSE(MoveFileW(setup().setupPath().c_str(), aside.c_str()));
+    EXPECT_FALSE(CopyFileW((testfiles::binDir() + L"osprobe.exe").c_str(), setup().setupPath().c_str(), FALSE));
+    EXPECT_EQ(0u, setup().wait(kRunMs));
+
+    EXPECT_EQ((Tags{L"1", L"2"}), itemsRun());
+    EXPECT_EQ(1u, logLinesStarting(L"The running program's file is held unchanged while Setup runs: "));
+    EXPECT_EQ(sealedSetup, testfiles::readBytes(setupstate::permanentFolder() + L"\\Setup.exe"));
+    EXPECT_EQ(sealedSetup, testfiles::readBytes(setup().setupPath()));
 }
 
 // ------------------------------------------------------------------ a resume

@@ -160,7 +160,7 @@ TEST_F(SealGuardTest, AnUnsealedSuiteIsNotChecked)
     EXPECT_TRUE(guard.checkAtStart(places()));
     EXPECT_FALSE(guard.sealed());
     EXPECT_TRUE(anyLineHas(guard.startLines(), L"not sealed"));
-    const SealGuard::ItemFile item = guard.checkItem(L"one.exe", suite_ / L"one.exe");
+    const SealGuard::ItemFile item = guard.checkItem(L"one.exe", suite_ / L"one.exe", true);
     EXPECT_TRUE(item.allowed);
     EXPECT_TRUE(item.lines.empty());
 }
@@ -171,7 +171,7 @@ TEST_F(SealGuardTest, AnItemsFileIsCheckedAgainAndHeldWhileItRuns)
     SealGuard guard(seal());
     ASSERT_TRUE(guard.checkAtStart(places()));
     {
-        const SealGuard::ItemFile item = guard.checkItem(L"ONE.EXE", suite_ / L"one.exe");
+        const SealGuard::ItemFile item = guard.checkItem(L"ONE.EXE", suite_ / L"one.exe", true);
         EXPECT_TRUE(item.allowed);
         EXPECT_TRUE(item.held.valid());
         UniqueFile writer(CreateFileW((suite_ / L"one.exe").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -183,14 +183,20 @@ TEST_F(SealGuardTest, AnItemsFileIsCheckedAgainAndHeldWhileItRuns)
         EXPECT_TRUE(reader.valid());
     }
     testfiles::writeBytes(suite_ / L"two.msi", "second iten");
-    const SealGuard::ItemFile changed = guard.checkItem(L"two.msi", suite_ / L"two.msi");
+    const SealGuard::ItemFile changed = guard.checkItem(L"two.msi", suite_ / L"two.msi", true);
     EXPECT_FALSE(changed.allowed);
     EXPECT_FALSE(changed.held.valid());
     EXPECT_TRUE(anyLineHas(changed.lines, L"ERROR: Sealed file changed: two.msi"));
 
-    const SealGuard::ItemFile unnamed = guard.checkItem(L"cmd.exe", L"C:\\windows\\system32\\cmd.exe");
-    EXPECT_TRUE(unnamed.allowed);
-    EXPECT_TRUE(anyLineHas(unnamed.lines, L"is not named by the suite's seal"));
+    // Windows' own program runs; a file of the suite that the seal does not name never does.
+    const SealGuard::ItemFile windows = guard.checkItem(L"cmd.exe", L"C:\\windows\\system32\\cmd.exe", false);
+    EXPECT_TRUE(windows.allowed);
+    EXPECT_TRUE(anyLineHas(windows.lines, L"cmd.exe is not one of the suite's files"));
+    testfiles::writeBytes(suite_ / L"cmd.exe", "planted");
+    const SealGuard::ItemFile planted = guard.checkItem(L"cmd.exe", suite_ / L"cmd.exe", true);
+    EXPECT_FALSE(planted.allowed);
+    EXPECT_FALSE(planted.held.valid());
+    EXPECT_TRUE(anyLineHas(planted.lines, L"ERROR: Sealed suite's file not named by its seal: cmd.exe"));
 }
 
 }  // namespace
