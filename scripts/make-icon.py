@@ -1,5 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the application icon: 16, 32 and 48 pixel images in 16 and 256 colours.
+"""Writes the application icon: 16, 32 and 48 pixel images.
+
+The images use six colours of the 256-colour palette (a teal gradient, its edge, a yellow arrow),
+so each is stored in 4 bits a pixel with a palette of just those colours: the look of 256
+colours at the size of 16, which counts in a program every suite carries.
 
 A box (the suite) with an arrow into it, drawn from simple shapes."""
 import struct
@@ -20,7 +24,6 @@ def shape(x, y, size):
 PALETTE16 = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
              (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255),
              (255, 0, 255), (0, 255, 255), (255, 255, 255)]
-ROLE16 = {0: 0, 1: 6, 2: 4, 3: 11}
 
 
 def palette256():
@@ -42,38 +45,39 @@ def role256(role, x, y, size):
     return {0: 0, 2: 16 + 0 * 36 + 1 * 6 + 3, 3: 16 + 5 * 36 + 4 * 6 + 0}[role]
 
 
-def image(size, bits):
-    colours = PALETTE16 if bits == 4 else palette256()
+def image(size):
+    full = palette256()
+    used = sorted({role256(shape(x, y, size), x, y, size) for y in range(size) for x in range(size)})
+    assert len(used) <= 16
+    index = {colour: i for i, colour in enumerate(used)}
+    colours = [full[c] for c in used] + [(0, 0, 0)] * (16 - len(used))
     rows = []
     mask_rows = []
     for y in reversed(range(size)):
         indices, mask = [], []
         for x in range(size):
             role = shape(x, y, size)
-            indices.append(ROLE16[role] if bits == 4 else role256(role, x, y, size))
+            indices.append(index[role256(role, x, y, size)])
             mask.append(1 if role == 0 else 0)
-        if bits == 4:
-            row = bytes((indices[i] << 4) | indices[i + 1] for i in range(0, size, 2))
-        else:
-            row = bytes(indices)
+        row = bytes((indices[i] << 4) | indices[i + 1] for i in range(0, size, 2))
         rows.append(row + b"\0" * (-len(row) % 4))
         mbytes = bytearray((size + 7) // 8)
         for x, m in enumerate(mask):
             if m:
                 mbytes[x // 8] |= 0x80 >> (x % 8)
         mask_rows.append(bytes(mbytes) + b"\0" * (-len(mbytes) % 4))
-    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, bits, 0, 0, 0, 0, len(colours), 0)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 4, 0, 0, 0, 0, 16, 0)
     pal = b"".join(struct.pack("BBBB", b, g, r, 0) for r, g, b in colours)
     return header + pal + b"".join(rows) + b"".join(mask_rows)
 
 
 def main(path):
-    entries = [(s, b) for b in (4, 8) for s in (16, 32, 48)]
-    blobs = [image(s, b) for s, b in entries]
-    out = struct.pack("<HHH", 0, 1, len(entries))
-    offset = 6 + 16 * len(entries)
-    for (size, bits), blob in zip(entries, blobs):
-        out += struct.pack("<BBBBHHII", size, size, 16 if bits == 4 else 0, 0, 1, bits, len(blob), offset)
+    sizes = (16, 32, 48)
+    blobs = [image(s) for s in sizes]
+    out = struct.pack("<HHH", 0, 1, len(sizes))
+    offset = 6 + 16 * len(sizes)
+    for size, blob in zip(sizes, blobs):
+        out += struct.pack("<BBBBHHII", size, size, 16, 0, 1, 4, len(blob), offset)
         offset += len(blob)
     with open(path, "wb") as f:
         f.write(out + b"".join(blobs))

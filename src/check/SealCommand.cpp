@@ -97,7 +97,12 @@ int run(const std::wstring& setupExe, const std::wstring& setupFile)
                                          L"names files inside it only",
             true);
     }
-    if (!files.unsafe.empty()) {
+    for (const std::wstring& file : files.outside) {
+        say(setupFile + L": " + file + L" is not a file in the suite's folder: a seal covers only what the suite "
+                                       L"ships; put it beside the package",
+            true);
+    }
+    if (!files.unsafe.empty() || !files.outside.empty()) {
         say(exe + L": not sealed", true);
         return kRefused;
     }

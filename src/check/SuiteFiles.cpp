@@ -1,7 +1,9 @@
 #include "check/SuiteFiles.h"
 
 #include "base/SealRecord.h"
+#include "base/MsiArguments.h"
 #include "base/TextCase.h"
+#include "log/Format.h"
 
 #include <windows.h>
 
@@ -50,6 +52,19 @@ SuiteFiles SuiteFiles::of(const SetupFileModel& model, const std::wstring& setup
         // A name that leaves the folder is refused even when such a file exists.
         if (!SealRecord::isSafeName(exec) || fileExists(model.folder + exec)) {
             list.add(exec);
+        }
+    });
+    model.forEachRunItem([&](const SetupSection& section, const SetupItem& item, bool dependencies) {
+        if (dependencies || !msiarguments::passesFilesToMsiexec(textcase::upper(item.value(L"mode")))) {
+            return;
+        }
+        for (const std::wstring& name : msiarguments::referencedFiles(item.value(L"args"))) {
+            if (SealRecord::isSafeName(name) && fileExists(model.folder + name)) {
+                list.add(name);
+            } else {
+                files.outside.push_back(Format(L"item %d of [%s] (%s): \"%s\"", item.number, section.name.c_str(),
+                                               item.value(L"name").c_str(), name.c_str()));
+            }
         }
     });
     return files;

@@ -3,6 +3,7 @@
 #include "sequencer/ItemJudgement.h"
 #include "sequencer/RunOutcome.h"
 #include "base/SequencerStates.h"
+#include "sys/SealGuard.h"
 #include "setupfile/SetupTypes.h"
 
 #include <windows.h>
@@ -118,6 +119,9 @@ private:
     // The full path of the item's file in the permanent folder; empty when it is not there (a
     // program of Windows', or an operation that names no file).
     std::wstring copiedItemFile(const std::wstring& exec) const;
+    std::vector<std::wstring> itemFiles(int item) const;
+    std::vector<SealGuard::ItemFile> checkItemFiles(int item, const std::wstring& name);
+    void copyItemFile(const std::wstring& exec);
     sequencer::ItemContext itemContext(int item) const;
     // Logs the decision on an item's result and keeps the record of failed items; the result
     // ValidateExecution judges.

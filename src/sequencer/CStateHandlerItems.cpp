@@ -3,6 +3,7 @@
 #include "exec/CCommandExecuter.h"
 #include "exec/ProcessLaunch.h"
 #include "lang/CLangUtilities.h"
+#include "base/MsiArguments.h"
 #include "base/TextCase.h"
 #include "log/CLog.h"
 #include "log/Format.h"
@@ -94,26 +95,49 @@ bool CStateHandler::prepare()
     return true;
 }
 
+// The files an item takes from the suite's folder: its program or package, and the transforms
+// and patches that a package's arguments name there.
+std::vector<std::wstring> CStateHandler::itemFiles(int item) const
+{
+    std::vector<std::wstring> files;
+    const std::wstring exec = CFileParser::GetEventValue(eventsMap, item, L"exec");
+    if (!exec.empty()) {
+        files.push_back(exec);
+    }
+    const std::wstring mode = textcase::upper(CFileParser::GetEventValue(eventsMap, item, L"mode"));
+    if (msiarguments::passesFilesToMsiexec(mode)) {
+        for (const std::wstring& name : msiarguments::referencedFiles(CFileParser::GetEventValue(eventsMap, item, L"args"))) {
+            if (PathIsRelativeW(name.c_str())) {
+                files.push_back(name);
+            }
+        }
+    }
+    return files;
+}
+
 void CStateHandler::copyItemFiles()
 {
     for (const auto& item : eventsMap) {
-        const std::wstring exec = CFileParser::GetEventValue(eventsMap, item.first, L"exec");
-        if (exec.empty()) {
-            continue;
+        for (const std::wstring& file : itemFiles(item.first)) {
+            copyItemFile(file);
         }
-        const std::wstring source = winUtils->GetApplicationSourceDir() + L"\\" + exec;
-        const std::wstring destination = winUtils->GetApplicationDestinationDir() + L"\\" + exec;
-        if (source == destination) {
-            SETUP_LOG(kRun, L"Cannot copy " + exec + L" to itself");
-            continue;
-        }
-        SETUP_LOG(kRun, L"Copying file from " + source + L" to " + destination);
-        SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_ARCHIVE);
-        if (!CopyWholeFile(source, destination)) {
-            SETUP_LOG(kRun, L"Failed to copy " + source + L" to " + destination);
-        }
-        SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_ARCHIVE);
     }
+}
+
+void CStateHandler::copyItemFile(const std::wstring& exec)
+{
+    const std::wstring source = winUtils->GetApplicationSourceDir() + L"\\" + exec;
+    const std::wstring destination = winUtils->GetApplicationDestinationDir() + L"\\" + exec;
+    if (source == destination) {
+        SETUP_LOG(kRun, L"Cannot copy " + exec + L" to itself");
+        return;
+    }
+    SETUP_LOG(kRun, L"Copying file from " + source + L" to " + destination);
+    SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+    if (!CopyWholeFile(source, destination)) {
+        SETUP_LOG(kRun, L"Failed to copy " + source + L" to " + destination);
+    }
+    SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_ARCHIVE);
 }
 
 std::wstring CStateHandler::copiedItemFile(const std::wstring& exec) const

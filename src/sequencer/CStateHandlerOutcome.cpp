@@ -154,13 +154,7 @@ sequencer::ItemDecision CStateHandler::executeWithRetries(FileAction& fa, CComma
     // unchanged until the item ends.
     const std::wstring copy = copiedItemFile(fa.sExe);
     const std::wstring file = copy.empty() ? fa.sExe : copy;
-    const SealGuard::ItemFile sealed = SealGuard::process().checkItem(fa.sExe, FullPath(file), !copy.empty());
-    for (const std::wstring& line : sealed.lines) {
-        SETUP_LOG(kRun, line);
-    }
-    if (!sealed.allowed) {
-        stopForChangedFile(item, fa.sName, fa.sExe);
-    }
+    const std::vector<SealGuard::ItemFile> held = checkItemFiles(item, fa.sName);
     for (;;) {
         const DWORD result = executer.Execute(file, fa.sWait, fa.sMode, fa.sArgs, fa.sCheck, fa.sUpgrade,
                                               fa.sFromVer, fa.sToVer);
@@ -176,6 +170,27 @@ sequencer::ItemDecision CStateHandler::executeWithRetries(FileAction& fa, CComma
         Sleep(decision.waitMs);
         --context.busyRetriesLeft;
     }
+}
+
+// Every file the item takes from the suite (its program or package, the transforms and patches of
+// its arguments) is checked against the seal right before it starts, and held unchanged until it
+// ends; one that is not what the author sealed stops the run before the item.
+std::vector<SealGuard::ItemFile> CStateHandler::checkItemFiles(int item, const std::wstring& name)
+{
+    std::vector<SealGuard::ItemFile> held;
+    for (const std::wstring& exec : itemFiles(item)) {
+        const std::wstring copy = copiedItemFile(exec);
+        SealGuard::ItemFile sealed =
+            SealGuard::process().checkItem(exec, FullPath(copy.empty() ? exec : copy), !copy.empty());
+        for (const std::wstring& line : sealed.lines) {
+            SETUP_LOG(kRun, line);
+        }
+        if (!sealed.allowed) {
+            stopForChangedFile(item, name, exec);
+        }
+        held.push_back(std::move(sealed));
+    }
+    return held;
 }
 
 DWORD CStateHandler::noteResult(int item, const std::wstring& name, const sequencer::ItemDecision& decision)

@@ -66,14 +66,19 @@ protected:
 TEST_F(SealCommand, RecordsEveryFileSetupReadsLoadsOrRunsAndSealingAgainReplacesTheRecord)
 {
     // The item file of every section, once; one that is not beside the setup file is not recorded.
+    // A package's transforms and patches too (one stored inside the package is no file).
     suite_.write(CheckFixture::cleanSuite() +
                  L"[Repair]\r\nname_1=B\r\nmode_1=INSTALL\r\nexec_1=sub\\b.exe\r\nname_2=A again\r\nmode_2=INSTALL\r\n"
-                 L"exec_2=A.EXE\r\n");
+                 L"exec_2=A.EXE\r\nname_3=P\r\nmode_3=INSTALLMSI\r\nexec_3=p.msi\r\n"
+                 L"args_3=/qn TRANSFORMS=\"custom.mst;:inside.mst\" PATCH=fix.msp\r\n");
     CreateDirectoryW((suite_.dir / L"sub").c_str(), nullptr);
     testfiles::writeBytes(suite_.dir / L"sub\\b.exe", "repair");
+    for (const wchar_t* name : {L"p.msi", L"custom.mst", L"fix.msp"}) {
+        testfiles::writeBytes(suite_.dir / name, "package data");
+    }
     const SetupCheckRun first = seal();
     ASSERT_EQ(0u, first.exitCode) << first.output << first.errors;
-    EXPECT_NE(std::wstring::npos, first.output.find(L": 5 files")) << first.output;
+    EXPECT_NE(std::wstring::npos, first.output.find(L": 8 files")) << first.output;
 
     testfiles::writeBytes(suite_.dir / L"a.exe", "the item, rebuilt");
     const SetupCheckRun again = SetupCheckRun::in(testfiles::binDir(), L"\"" + suite_.path + L"\" --seal \"" +
@@ -90,7 +95,8 @@ TEST_F(SealCommand, RecordsEveryFileSetupReadsLoadsOrRunsAndSealingAgainReplaces
         EXPECT_EQ(digestOf(suite_.dir / entry.name), entry.digest) << testing::PrintToString(entry.name);
         EXPECT_EQ(testfiles::readBytes(suite_.dir / entry.name).size(), entry.size);
     }
-    EXPECT_EQ((std::vector<std::wstring>{L"Setup.ini", L"Ombrisk.dll", L"Pictavo.dll", L"a.exe", L"sub\\b.exe"}),
+    EXPECT_EQ((std::vector<std::wstring>{L"Setup.ini", L"Ombrisk.dll", L"Pictavo.dll", L"a.exe", L"sub\\b.exe", L"p.msi",
+                                         L"custom.mst", L"fix.msp"}),
               names);
 }
 
@@ -109,8 +115,15 @@ TEST_F(SealCommand, RefusesWhatItCannotSealAndLeavesSetupUntouched)
         {"a name that leaves the folder", L"[Repair]\r\nname_1=B\r\nmode_1=INSTALL\r\nexec_1=sub\\..\\a.exe\r\n",
          L"--seal Setup.exe", 1, L"leaves the suite's folder"},
         {"a program that reads another setup file", L"", L"--seal Install.exe", 1, L"it reads Install.ini"},
+        // Anyone who can write there would change what the package installs.
+        {"a transform outside the suite's folder",
+         L"[Repair]\r\nname_1=P\r\nmode_1=INSTALLMSI\r\nexec_1=p.msi\r\nargs_1=/qn TRANSFORMS=%TEMP%\\custom.mst\r\n",
+         L"--seal Setup.exe", 1, L"custom.mst\" is not a file in the suite's folder"},
+        {"a patch on a share", L"[Repair]\r\nname_1=P\r\nmode_1=INSTALLMSI\r\nexec_1=p.msi\r\nargs_1=/p \\\\server\\fix.msp\r\n",
+         L"--seal Setup.exe", 1, L"item 1 of [Repair] (P): \"\\\\server\\fix.msp\" is not a file in the suite's folder"},
         {"no such program", L"", L"Install.ini --seal Install.exe", 2, L""},
     };
+    testfiles::writeBytes(suite_.dir / L"p.msi", "package");
     const std::string unsealed = testfiles::readBytes(suite_.dir / L"Setup.exe");
     testfiles::copy(suite_.dir / L"Setup.exe", suite_.dir / L"Install.exe");
     for (const Case& c : cases) {

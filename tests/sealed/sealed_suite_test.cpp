@@ -142,6 +142,28 @@ TEST_P(SealedSuiteTampered, RunsWhollyOrNotAtAll)
 INSTANTIATE_TEST_SUITE_P(Tamperings, SealedSuiteTampered, testing::ValuesIn(kTamperings),
                          [](const testing::TestParamInfo<Tampering>& info) { return std::string(info.param.name); });
 
+// A transform that the package's arguments name beside it is sealed with the suite: changed after
+// sealing, nothing of the suite runs, and Windows Installer never applies it.
+TEST_F(SealedSuite, ATransformChangedAfterSealingIsRefused)
+{
+    SetupIni::Keys package = packageInstall();
+    for (auto& key : package) {
+        if (key.first == L"args") {
+            key.second = L"/qn TRANSFORMS=custom.mst";
+        }
+    }
+    SetupIni ini = suite();
+    ini.item(L"Install", program(L"1")).item(L"Install", package).item(L"UnInstall", packageRemoval());
+    write(ini, true);
+    testfiles::writeBytes(beside(L"custom.mst"), "a transform as its author built it");
+    seal();
+    changeOneByte(beside(L"custom.mst"));
+
+    EXPECT_EQ(kSuiteChangedExitCode, runQuiet());
+    expectNothingLeft();
+    EXPECT_EQ(1u, logLinesStarting(L"ERROR: Sealed file changed: custom.mst"));
+}
+
 // ------------------------------------------------------------------ the person at the screen
 
 // The resource library is one of the changed files: the refusal is Setup's own English text, which
