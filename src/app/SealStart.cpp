@@ -40,11 +40,18 @@ std::wstring temporaryLog()
     return length == 0 || length > MAX_PATH ? std::wstring(L"Setup.log") : std::wstring(folder) + L"Setup.log";
 }
 
-// The log of a run whose setup file is not trusted.
+// The log of a run whose setup file is not trusted: where /log says, or else a new file in the
+// temporary folder, which others (the unelevated user's programs) may write to: never a file or
+// link that stands there already.
 LogSettings untrustedSetupFileLog()
 {
     const RunSwitches& switches = ProcessSwitches();
-    return LogSettings{L"TRUE", L"TRUE", switches.logFile.empty() ? temporaryLog() : switches.logFile};
+    if (!switches.logFile.empty()) {
+        return LogSettings{L"TRUE", L"TRUE", switches.logFile};
+    }
+    LogSettings settings{L"TRUE", L"TRUE", temporaryLog()};
+    settings.newFile = true;
+    return settings;
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include "base/FullPath.h"
 #include "base/TextCase.h"
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <memory>
 
 CLog* CLog::instance_ = nullptr;
@@ -21,6 +24,43 @@ CLog::SettingsProvider& provider()
 {
     static CLog::SettingsProvider installed = nullptr;
     return installed;
+}
+
+// The name with "-<n>" before its extension.
+std::wstring numbered(const std::wstring& name, int n)
+{
+    if (n == 1) {
+        return name;
+    }
+    const size_t slash = name.find_last_of(L"\\/");
+    const size_t dot = name.rfind(L'.');
+    const size_t at = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash) ? dot : name.size();
+    return name.substr(0, at) + Format(L"-%d", n) + name.substr(at);
+}
+
+// Creates the file anew: an existing file or link of that name is never opened.
+std::FILE* openNewFile(const std::wstring& name, std::wstring& created)
+{
+    for (int n = 1; n <= 100 && !name.empty(); ++n) {
+        const std::wstring candidate = numbered(name, n);
+        HANDLE file = CreateFileW(candidate.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) {
+                continue;
+            }
+            return nullptr;
+        }
+        const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_APPEND | _O_TEXT);
+        std::FILE* stream = descriptor != -1 ? _fdopen(descriptor, "a") : nullptr;
+        if (stream == nullptr) {
+            descriptor != -1 ? static_cast<void>(_close(descriptor)) : static_cast<void>(CloseHandle(file));
+            return nullptr;
+        }
+        created = candidate;
+        return stream;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -60,12 +100,20 @@ void CLog::configure(const LogSettings& settings)
         return;
     }
     const bool append = textcase::isTrue(settings.append);
-    const AnsiText name = Narrow(settings.fileName, entryCodePage());
-    if (name.front() != '\0') {
-        logFile_ = std::fopen(name.data(), append ? "a" : "w");
-    }
-    if (logFile_ != nullptr) {
-        fileName_ = FullPath(settings.fileName);
+    if (settings.newFile) {
+        std::wstring created;
+        logFile_ = openNewFile(settings.fileName, created);
+        if (logFile_ != nullptr) {
+            fileName_ = FullPath(created);
+        }
+    } else {
+        const AnsiText name = Narrow(settings.fileName, entryCodePage());
+        if (name.front() != '\0') {
+            logFile_ = std::fopen(name.data(), append ? "a" : "w");
+        }
+        if (logFile_ != nullptr) {
+            fileName_ = FullPath(settings.fileName);
+        }
     }
     enabled_ = true;
     write(L"CLog::CLog", __LINE__, L"Singleton Class Created, Logging enabled");

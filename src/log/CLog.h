@@ -11,6 +11,10 @@ struct LogSettings {
     std::wstring enabled;   // "log_enabled": "TRUE" in any case switches logging on
     std::wstring append;    // "log_append": "TRUE" in any case appends
     std::wstring fileName;  // "log_filename"
+    // A file of Setup's own choosing in a folder others may write to: the log is a new file,
+    // never one that stands there already nor what a link of that name points to. When the name
+    // is taken, "-2", "-3" ... are tried before its extension.
+    bool newFile = false;
 };
 
 // The process-wide trace file. One line per write, flushed at once, in the ANSI code page.

@@ -109,6 +109,30 @@ TEST_F(LogFile, AppendKeepsEarlierRunsOverwriteEmptiesTheFile)
     EXPECT_EQ(L"third run", all[1]);
 }
 
+// A log in a folder others may write to is a new file: a file or link standing under its name is
+// left untouched, and the next free name is taken. Written with CR LF as every log.
+TEST_F(LogFile, ANewFileNeverOpensWhatStandsUnderItsName)
+{
+    const std::wstring victim = dir / L"victim.dat";
+    testfiles::writeBytes(victim, "not the log's");
+    ASSERT_TRUE(CreateHardLinkW(path.c_str(), victim.c_str(), nullptr)) << GetLastError();
+    testfiles::writeBytes(dir / L"setup-2.log", "an earlier run's log");
+    LogSettings settings{L"TRUE", L"TRUE", path};
+    settings.newFile = true;
+    std::wstring written;
+    {
+        CLog log(settings);
+        log.write(L"F", 1, L"refused run");
+        written = log.fileName();
+    }
+    EXPECT_EQ(dir / L"setup-3.log", written);
+    EXPECT_EQ("not the log's", testfiles::readBytes(victim));
+    EXPECT_EQ("an earlier run's log", testfiles::readBytes(dir / L"setup-2.log"));
+    const std::string log = testfiles::readBytes(written);
+    EXPECT_NE(std::string::npos, log.find("refused run\r\n"));
+    EXPECT_EQ(std::string::npos, log.find("\n\n"));
+}
+
 TEST_F(LogFile, EmptyOrUnreachableFileNameStaysEnabledButWritesNowhere)
 {
     for (const std::wstring& name : {std::wstring(), dir / L"missing\\folder\\setup.log"}) {
