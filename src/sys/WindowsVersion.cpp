@@ -1,5 +1,7 @@
 #include "sys/WindowsVersion.h"
 
+#include "log/Format.h"
+
 #include <algorithm>
 
 namespace {
@@ -136,8 +138,8 @@ std::wstring WindowsVersion::Text(const OSVERSIONINFOEXW& info)
 {
     std::wstring text = Name(Number(info));
     if (info.dwPlatformId == VER_PLATFORM_WIN32_NT) {
-        text += L" (" + std::to_wstring(info.dwMajorVersion) + L"." + std::to_wstring(info.dwMinorVersion) + L"." +
-                std::to_wstring(info.dwBuildNumber) + L")";
+        text += Format(L" (%u.%u.%u)", static_cast<unsigned>(info.dwMajorVersion),
+                       static_cast<unsigned>(info.dwMinorVersion), static_cast<unsigned>(info.dwBuildNumber));
     }
     if (info.szCSDVersion[0] != L'\0') {
         text += L" ";
