@@ -80,6 +80,10 @@ if [ -f "$deliverables/SetupCheck.exe" ]; then
   fi
 fi
 
+# The dialogs are shown, and their screenshots taken, at 144 DPI (150 %, a common laptop setting;
+# DEMO_DPI sets another): the prefix's density, read by every program started from now on.
+"$wine64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "${DEMO_DPI:-144}" /f >/dev/null
+
 rm -f "$work/tools/stop"
 wine "$work/tools/answer.exe" Setup.exe "$(winpath "$work/tools/shots")" "$(winpath "$work/tools/stop")" \
   > "$work/answers.txt" 2>&1 &

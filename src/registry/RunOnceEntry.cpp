@@ -8,7 +8,7 @@ namespace RunOnceEntry {
 
 HKEY HiveFor(const OSVERSIONINFOEXW& version)
 {
-    return version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion == 6 ? HKEY_LOCAL_MACHINE
+    return version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion >= 6 ? HKEY_LOCAL_MACHINE
                                                                                           : HKEY_CURRENT_USER;
 }
 

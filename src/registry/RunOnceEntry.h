@@ -6,8 +6,8 @@
 // Where the run-once entry lives and what it is called.
 namespace RunOnceEntry {
 
-// HKEY_LOCAL_MACHINE on an NT system of major version 6 (Vista, 7, 8, 8.1),
-// HKEY_CURRENT_USER on every other version.
+// HKEY_LOCAL_MACHINE on an NT system of major version 6 or later (Vista, 7, 8, 8.1, 10, 11),
+// where Windows runs the entry with the rights it was written with; HKEY_CURRENT_USER before.
 HKEY HiveFor(const OSVERSIONINFOEXW& version);
 // The hive for the running system.
 HKEY Hive();

@@ -93,7 +93,7 @@ std::wstring CWinUtils::GetWindowsVersionName()
 
 std::wstring CWinUtils::GetWindowsVersionString()
 {
-    return GetWindowsVersionName() + L" " + WindowsVersion::Current().szCSDVersion;
+    return WindowsVersion::Text(WindowsVersion::Current());
 }
 
 int CWinUtils::GetServicePackNumber()

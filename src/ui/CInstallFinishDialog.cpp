@@ -12,6 +12,8 @@
 
 #include <shellapi.h>
 
+#include <utility>
+
 namespace {
 
 enum TextId : unsigned {
@@ -32,9 +34,7 @@ void setFont(HWND control, const UniqueFont& font)
 }  // namespace
 
 CInstallFinishDialog::CInstallFinishDialog(HWND /*parent*/)
-    : langUtils(&CLangUtilities::getInstance()),
-      textFont(CreatePointFont(85, L"Verdana")),
-      headlineFont(CreatePointFont(120, L"Verdana"))
+    : langUtils(&CLangUtilities::getInstance())
 {
     SETUP_LOG(L"CInstallFinishDialog::CInstallFinishDialog", L"Created");
 }
@@ -53,9 +53,34 @@ BOOL CInstallFinishDialog::OnInitDialog()
 {
     bindControls();
     loadPictures();
+    makeFonts();
     setTexts();
     WindowLayout::showTopmostCentred(window());
     return TRUE;
+}
+
+void CInstallFinishDialog::makeFonts()
+{
+    textFont = CreatePointFont(85, L"Verdana", dpi());
+    headlineFont = CreatePointFont(120, L"Verdana", dpi());
+}
+
+void CInstallFinishDialog::setFonts()
+{
+    setFont(headlineStatic, headlineFont);
+    for (HWND control : {nextStepStatic, helpStatic, closingStatic, readmeCheckBox, runProgramCheckBox, finishButton}) {
+        setFont(control, textFont);
+    }
+}
+
+void CInstallFinishDialog::onDpiChanged()
+{
+    // The fonts in use stay alive until the controls have the new ones.
+    const UniqueFont previousText = std::move(textFont);
+    const UniqueFont previousHeadline = std::move(headlineFont);
+    makeFonts();
+    setFonts();
+    pictureHeight_ = -1;
 }
 
 void CInstallFinishDialog::bindControls()
@@ -103,22 +128,19 @@ void CInstallFinishDialog::loadPictures()
 void CInstallFinishDialog::setTexts()
 {
     SetWindowTextW(window(), ProductName().c_str());
-    setFont(headlineStatic, headlineFont);
+    setFonts();
     SetWindowTextW(headlineStatic, FillProductName(langUtils->LoadStr(kHeadline)).c_str());
     const std::pair<HWND, unsigned> paragraphs[] = {{nextStepStatic, kNextStep}, {helpStatic, kHelp}, {closingStatic, kClosing}};
     for (const auto& paragraph : paragraphs) {
-        setFont(paragraph.first, textFont);
         SetWindowTextW(paragraph.first, langUtils->LoadStr(paragraph.second).c_str());
     }
     prepareCheckBox(readmeCheckBox, kShowReadme, false);
     prepareCheckBox(runProgramCheckBox, kLaunchProgram, true);
-    setFont(finishButton, textFont);
     SetWindowTextW(finishButton, langUtils->LoadStr(kFinish).c_str());
 }
 
 void CInstallFinishDialog::prepareCheckBox(HWND checkBox, unsigned textId, bool tick)
 {
-    setFont(checkBox, textFont);
     SendMessageW(checkBox, BM_SETSTYLE, BS_AUTOCHECKBOX, TRUE);
     SendMessageW(checkBox, BM_SETCHECK, tick ? BST_CHECKED : BST_UNCHECKED, 0);
     SetWindowTextW(checkBox, langUtils->LoadStr(textId).c_str());

@@ -36,10 +36,14 @@ public:
 protected:
     BOOL OnInitDialog() override;
     bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& answer) override;
+    void onDpiChanged() override;
 
 private:
     void bindControls();
     void loadPictures();
+    // The Verdana fonts for the dialog's density, and their controls.
+    void makeFonts();
+    void setFonts();
     void setTexts();
     void prepareCheckBox(HWND checkBox, unsigned textId, bool ticked);
     bool ticked(HWND checkBox) const;

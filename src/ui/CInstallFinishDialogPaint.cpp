@@ -31,7 +31,10 @@ void CInstallFinishDialog::drawPicture(HDC dc, const RECT& target, const RECT& s
         return;
     }
     HGDIOBJ previous = SelectObject(memory, backgroundBitmap.get());
-    SetStretchBltMode(dc, COLORONCOLOR);
+    // Averaged, not dropped or doubled pixels: the picture is drawn at 96 dots per inch and
+    // stretched to the dialog's density.
+    SetStretchBltMode(dc, HALFTONE);
+    SetBrushOrgEx(dc, 0, 0, nullptr);
     StretchBlt(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, memory,
                source.left, source.top, source.right - source.left, source.bottom - source.top,
                copyOperation(mirrored_));

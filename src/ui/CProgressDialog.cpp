@@ -5,9 +5,12 @@
 #include "log/CLog.h"
 #include "log/Format.h"
 #include "ui/PictureLibrary.h"
+#include "ui/WindowDpi.h"
 #include "ui/WindowLayout.h"
 
 #include <commctrl.h>
+
+#include <utility>
 
 CProgressDialog::CProgressDialog(HWND /*parent*/)
     : dialogReady_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
@@ -58,9 +61,10 @@ BOOL CProgressDialog::OnInitDialog()
     SetWindowTextW(textEdit, strText.c_str());
     SendMessageW(iconStatic, STM_SETICON, reinterpret_cast<WPARAM>(hIcon.get()), 0);
 
-    WindowLayout::widen(dialog, kExtraWidth);
-    WindowLayout::widen(textEdit, kExtraWidth);
-    WindowLayout::widen(progressCtrl.load(), kExtraWidth);
+    const int extraWidth = WindowDpi::scale(kExtraWidth, dpi());
+    WindowLayout::widen(dialog, extraWidth);
+    WindowLayout::widen(textEdit, extraWidth);
+    WindowLayout::widen(progressCtrl.load(), extraWidth);
     WindowLayout::showTopmostCentred(dialog);
     SetEvent(dialogReady_.get());
     return TRUE;
@@ -74,9 +78,15 @@ void CProgressDialog::loadPicture()
                   Format(L"ERROR: Failed to load Pictavo.dll, errCode: %d", static_cast<int>(pictures.loadError())));
         return;
     }
-    hIcon = pictures.icon(PictureLibrary::kDialogIcon);
-    SendMessageW(window(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon.get()));
-    SendMessageW(iconStatic, STM_SETICON, reinterpret_cast<WPARAM>(hIcon.get()), 0);
+    UniqueIcon icon = pictures.icon(PictureLibrary::kDialogIcon, WindowDpi::scale(kIconSize, dpi()));
+    SendMessageW(window(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon.get()));
+    SendMessageW(iconStatic, STM_SETICON, reinterpret_cast<WPARAM>(icon.get()), 0);
+    hIcon = std::move(icon);  // the icon shown before, no longer in use, goes
+}
+
+void CProgressDialog::onDpiChanged()
+{
+    loadPicture();
 }
 
 bool CProgressDialog::onMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& answer)

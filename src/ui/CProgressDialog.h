@@ -23,7 +23,9 @@ public:
     static constexpr int kTextId = 1006;
     static constexpr int kPictureId = 1001;
     // Dialog, text line and bar are made this many pixels wider than the template says.
+    // Both in pixels at 96 dots per inch, scaled to the dialog's density.
     static constexpr int kExtraWidth = 100;
+    static constexpr int kIconSize = 32;
 
     explicit CProgressDialog(HWND parent = nullptr);
     ~CProgressDialog() override;
@@ -55,6 +57,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& answer) override;
+    void onDpiChanged() override;
 
 private:
     void LoopProgress();

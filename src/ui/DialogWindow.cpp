@@ -3,6 +3,7 @@
 #include "lang/CLangUtilities.h"
 #include "log/CLog.h"
 #include "ui/CommonControls.h"
+#include "ui/WindowDpi.h"
 
 #include <commctrl.h>
 
@@ -103,10 +104,25 @@ INT_PTR CALLBACK DialogWindow::DialogProc(HWND window, UINT message, WPARAM wPar
     }
 }
 
+BOOL DialogWindow::initialise()
+{
+    WindowDpi::takeOverRescaling(window());
+    dpi_ = WindowDpi::of(window());
+    const BOOL setFocus = OnInitDialog();
+    layout_.take(window(), dpi_);
+    return setFocus;
+}
+
 INT_PTR DialogWindow::route(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
-        return OnInitDialog();
+        return initialise();
+    }
+    if (message == WindowDpi::kChangedMessage && lParam != 0) {
+        dpi_ = HIWORD(wParam);
+        layout_.apply(window(), dpi_, *reinterpret_cast<const RECT*>(lParam));
+        onDpiChanged();
+        return TRUE;
     }
     INT_PTR answer = FALSE;
     return onMessage(message, wParam, lParam, answer) ? answer : FALSE;

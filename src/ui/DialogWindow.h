@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/DpiLayout.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -9,6 +11,10 @@
 // The dialog procedure routes every message to its object: the object's address arrives with
 // WM_INITDIALOG and is kept in the window (DWLP_USER). No exception ever leaves the procedure
 // into the system; one that reaches it is logged and the message counts as not handled.
+//
+// The dialog is laid out for the pixel density of its monitor; moved to a monitor of another
+// density (WM_DPICHANGED) it lays itself out again, and the subclass remakes what it drew for the
+// old one (onDpiChanged).
 class DialogWindow {
 public:
     DialogWindow(const DialogWindow&) = delete;
@@ -32,6 +38,10 @@ protected:
     virtual BOOL OnInitDialog() = 0;
     // Any other message; true when handled, with the procedure's return value in `answer`.
     virtual bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& answer);
+    // The density the dialog is laid out for (already during OnInitDialog).
+    UINT dpi() const { return dpi_; }
+    // After a change of density: the controls are laid out again, each with the dialog's font.
+    virtual void onDpiChanged() {}
     // The result of a handled message that answers through DWLP_MSGRESULT.
     void setMessageResult(LRESULT result) const;
     HWND item(int id) const { return GetDlgItem(window(), id); }
@@ -40,8 +50,11 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR route(UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR messageLoop(HWND dialog);
+    BOOL initialise();
 
     std::atomic<HWND> window_{nullptr};
     bool ended_ = false;
     INT_PTR result_ = 0;
+    UINT dpi_ = 96;
+    DpiLayout layout_;
 };

@@ -9,13 +9,13 @@ PictureLibrary::PictureLibrary(const std::wstring& fileName)
 {
 }
 
-UniqueIcon PictureLibrary::icon(unsigned id) const
+UniqueIcon PictureLibrary::icon(unsigned id, int size) const
 {
     if (!library_) {
         return UniqueIcon();
     }
     return UniqueIcon(static_cast<HICON>(
-        LoadImageW(library_.get(), MAKEINTRESOURCEW(id), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
+        LoadImageW(library_.get(), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, size == 0 ? LR_DEFAULTSIZE : 0)));
 }
 
 UniqueBitmap PictureLibrary::bitmap(unsigned id) const

@@ -20,8 +20,9 @@ public:
     bool loaded() const { return library_.valid(); }
     DWORD loadError() const { return loadError_; }
 
-    // An icon of the library in its default (large) size; null when it is missing.
-    UniqueIcon icon(unsigned id) const;
+    // An icon of the library in its default (large) size, or `size` pixels square (the nearest
+    // image of the icon, scaled); null when it is missing.
+    UniqueIcon icon(unsigned id, int size = 0) const;
     // A bitmap of the library as a device-independent copy: an uncompressed DIB section of the
     // bitmap's own depth and colours, into which LoadImageW decodes the run-length encoded
     // pictures of the library. Null when it is missing.

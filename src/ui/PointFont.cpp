@@ -8,15 +8,10 @@ int PointFontHeight(int tenthsOfPoint, int dotsPerInch)
     return -(dotsPerInch * tenthsOfPoint / 720);
 }
 
-UniqueFont CreatePointFont(int tenthsOfPoint, const wchar_t* faceName)
+UniqueFont CreatePointFont(int tenthsOfPoint, const wchar_t* faceName, UINT dotsPerInch)
 {
-    HDC screen = GetDC(nullptr);
-    const int dotsPerInch = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen != nullptr) {
-        ReleaseDC(nullptr, screen);
-    }
     LOGFONTW font{};
-    font.lfHeight = PointFontHeight(tenthsOfPoint, dotsPerInch);
+    font.lfHeight = PointFontHeight(tenthsOfPoint, static_cast<int>(dotsPerInch));
     font.lfCharSet = DEFAULT_CHARSET;
     wcsncpy(font.lfFaceName, faceName, LF_FACESIZE - 1);
     return UniqueFont(CreateFontIndirectW(&font));

@@ -25,7 +25,7 @@ OSVERSIONINFOEXW version(DWORD platform, DWORD major, DWORD minor)
     return info;
 }
 
-TEST(RunOnceHive, MachineOnlyOnNtVersionSix)
+TEST(RunOnceHive, MachineFromNtVersionSixOn)
 {
     struct Case {
         DWORD platform, major, minor;
@@ -37,7 +37,7 @@ TEST(RunOnceHive, MachineOnlyOnNtVersionSix)
         {VER_PLATFORM_WIN32_NT, 6, 3, HKEY_LOCAL_MACHINE},     // 8.1
         {VER_PLATFORM_WIN32_NT, 5, 1, HKEY_CURRENT_USER},      // XP
         {VER_PLATFORM_WIN32_NT, 5, 0, HKEY_CURRENT_USER},      // 2000
-        {VER_PLATFORM_WIN32_NT, 10, 0, HKEY_CURRENT_USER},     // 10
+        {VER_PLATFORM_WIN32_NT, 10, 0, HKEY_LOCAL_MACHINE},    // 10 and 11
         {VER_PLATFORM_WIN32_WINDOWS, 6, 0, HKEY_CURRENT_USER},  // not NT
     };
     for (const auto& c : cases) {

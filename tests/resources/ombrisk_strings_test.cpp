@@ -127,6 +127,33 @@ TEST_F(OmbriskStrings, LookupFallsBackFromSpecificToNeutralEntry)
     }
 }
 
+// French keeps a no-break space before the colon, the semicolon and the closing guillemet, and
+// after the opening one, so that the sign never wraps onto a line of its own.
+TEST_F(OmbriskStrings, FrenchPunctuationIsBoundToItsWord)
+{
+    for (LANGID language : {LANGID(0x000C), LANGID(0x0C0C)}) {
+        for (const auto& [id, english] : kEnglish) {
+            const std::wstring text = loadString(library_.get(), id, language).value_or(L"");
+            for (const wchar_t* loose : {L" :", L" ;", L" \u00BB", L"\u00AB "}) {
+                EXPECT_EQ(text.find(loose), std::wstring::npos)
+                    << std::hex << "language 0x" << language << std::dec << ", string " << id << ": " << utf8(text);
+            }
+        }
+    }
+}
+
+// Finnish names the product as "[ProductName]-ohjelma" in every inflected form, not as
+// "tuotteen [ProductName]".
+TEST_F(OmbriskStrings, FinnishInflectsTheProductNameOneWay)
+{
+    for (const auto& [id, english] : kEnglish) {
+        const std::wstring text = loadString(library_.get(), id, 0x000B).value_or(L"");
+        EXPECT_EQ(text.find(L"tuotteen [ProductName]"), std::wstring::npos) << "string " << id << ": " << utf8(text);
+    }
+    EXPECT_NE(loadString(library_.get(), 173, 0x000B).value_or(L"").find(L"[ProductName]-ohjelman"),
+              std::wstring::npos);
+}
+
 class OmbriskLanguageStrings : public ::testing::TestWithParam<Language> {
 protected:
     DataModule library_{L"Ombrisk.dll"};

@@ -89,7 +89,7 @@ protected:
     void SetUp() override { ASSERT_NE(library_.get(), nullptr) << "Pictavo.dll not loaded, error " << library_.error(); }
 };
 
-TEST_F(Pictavo, Icon107Has16And32PixelImages)
+TEST_F(Pictavo, Icon107Has16To64PixelImages)
 {
     EXPECT_EQ(resourceNames(library_.get(), MAKEINTRESOURCEW(14)), (std::set<ULONG_PTR>{107}));
     std::optional<std::vector<BYTE>> group =
@@ -106,9 +106,9 @@ TEST_F(Pictavo, Icon107Has16And32PixelImages)
         EXPECT_EQ(entry[0], entry[1]) << "square images";
         sizes.insert(entry[0]);
     }
-    EXPECT_EQ(sizes, (std::set<int>{16, 32}));
+    EXPECT_EQ(sizes, (std::set<int>{16, 32, 48, 64}));
 
-    for (int size : {16, 32}) {
+    for (int size : {16, 32, 48, 64}) {
         // the image that Windows picks for this size decodes to exactly this size
         const int id = LookupIconIdFromDirectoryEx(group->data(), TRUE, size, size, LR_DEFAULTCOLOR);
         std::optional<std::vector<BYTE>> image = resourceBytes(library_.get(), MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(id), LANG_NEUTRAL);

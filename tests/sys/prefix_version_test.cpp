@@ -37,14 +37,19 @@ TEST(PrefixVersion, RealPrefixesReportedAsOlderAndNewerWindows)
 {
     const std::wstring bits = testplatform::onWin64Prefix() ? L"|1" : L"|0";
     const PrefixCase cases[] = {
-        {L"winxp", L"104|Windows XP Service Pack 3|3|1"},
-        {L"win2k", L"103|Windows 2000 Service Pack 4|4|1"},
-        {L"vista", L"106|Windows Vista/Longhorn Service Pack 2|2|1"},
-        {L"win7", L"0|unknown Windows version Service Pack 1|1|1"},
+        {L"winxp", L"104|Windows XP (5.1.2600) Service Pack 3|3|1"},
+        {L"win2k", L"103|Windows 2000 (5.0.2195) Service Pack 4|4|1"},
+        {L"vista", L"106|Windows Vista/Longhorn (6.0.6002) Service Pack 2|2|1"},
+        {L"", L"107|Windows 7 (6.1.7601) Service Pack 1|1|1"},  // the prefix's own version
+        // Wine 8 gives a program set to "win7" the product type of a server: the same numbers.
+        {L"win7", L"152|Windows Server 2008 R2 (6.1.7601) Service Pack 1|1|1"},
+        // The probe declares no Windows version in a manifest: GetVersionExW would say 6.2.
+        {L"win81", L"109|Windows 8.1 (6.3.9600)|0|1"},
+        {L"win10", L"110|Windows 10 (10.0.18362)|0|1"},
     };
     testfiles::ScratchDir dir(L"ver");
     for (const auto& c : cases) {
-        EXPECT_EQ(std::wstring(c.expected) + bits, probe(c.wineVersion, dir)) << c.wineVersion;
+        EXPECT_EQ(std::wstring(c.expected) + bits, probe(c.wineVersion, dir)) << "version \"" << c.wineVersion << "\"";
     }
 }
 

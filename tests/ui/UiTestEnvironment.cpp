@@ -17,6 +17,20 @@ std::wstring settingsText()
            kReadmeFile + L"\r\n";
 }
 
+// The test program declares what Setup's manifest declares: per-monitor awareness (version 2)
+// where Windows has it, system awareness otherwise.
+void declareDensityAwareness()
+{
+    using SetContext = BOOL(WINAPI*)(HANDLE);
+    const HMODULE user = GetModuleHandleW(L"user32.dll");
+    const auto setContext =
+        reinterpret_cast<SetContext>(reinterpret_cast<void*>(GetProcAddress(user, "SetProcessDpiAwarenessContext")));
+    const HANDLE perMonitorV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
+    if (setContext == nullptr || !setContext(perMonitorV2)) {
+        SetProcessDPIAware();
+    }
+}
+
 void removeApplicationKey()
 {
     regtest::deleteTree(HKEY_CURRENT_USER, setupkeys::kAppKey);
@@ -27,6 +41,7 @@ void removeApplicationKey()
 void prepareProcess()
 {
     static const bool prepared = [] {
+        declareDensityAwareness();
         TestLog::enable(settingsText());
         CFileParser::getInstance().ParseIniFile();
         CLangUtilities& lang = CLangUtilities::getInstance();

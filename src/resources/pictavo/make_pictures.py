@@ -4,7 +4,8 @@
     make_pictures.py OUTPUT_FOLDER
 
 writes into OUTPUT_FOLDER:
-  pictavo.ico      icon 107: 16x16 and 32x32 images, 32-bit with alpha
+  pictavo.ico      icon 107: 16x16, 32x32, 48x48 and 64x64 images, 32-bit with
+                   alpha (the dialogs' icon at 96, 144 and 192 DPI)
   finish_ltr.bmp   bitmap 1008: background of the finish dialog (dialog 104)
   finish_rtl.bmp   bitmap 112: the same picture mirrored left to right, for
                    right-to-left languages whose dialogs are mirrored
@@ -436,7 +437,7 @@ def main(argv):
     write(folder, "finish_ltr.bmp", rle8_bmp_bytes(table, rows))
     write(folder, "finish_rtl.bmp", rle8_bmp_bytes(table, [list(reversed(row)) for row in rows]))
     write(folder, "finish_points.h", points_header(table, rows))
-    write(folder, "pictavo.ico", ico_bytes([16, 32]))
+    write(folder, "pictavo.ico", ico_bytes([16, 32, 48, 64]))
     return 0
 
 
