@@ -54,6 +54,8 @@ TEST(Startup, ASecondInstanceOnlyLogsAndLeaves)
     EXPECT_EQ(0u, code);
     const std::vector<std::wstring> expected = {L"Singleton Class Created, Logging enabled",
                                                 L"The suite is not sealed: its files are not checked against a seal",
+                                                L"The running program's file is held unchanged while Setup runs: " +
+                                                    setup.setupPath(),
                                                 L"One instance is already running. Exit.",
                                                 L"Destroying Singleton Class. Trying to close Logfile"};
     EXPECT_EQ(expected, setup.logMessages());

@@ -150,6 +150,8 @@ TEST_F(ScenarioTest, SecondInstanceEndsAtOnce)
     EXPECT_EQ(0u, second.run(L""));
     const std::vector<std::wstring> expected = {L"Singleton Class Created, Logging enabled",
                                                 L"The suite is not sealed: its files are not checked against a seal",
+                                                L"The running program's file is held unchanged while Setup runs: " +
+                                                    second.setupPath(),
                                                 L"One instance is already running. Exit.",
                                                 L"Destroying Singleton Class. Trying to close Logfile"};
     EXPECT_EQ(expected, second.logMessages());
