@@ -1,5 +1,7 @@
 #include "exec/ProcessLaunch.h"
 
+#include "base/FullPath.h"
+
 #include <vector>
 
 namespace ProcessLaunch {
@@ -44,17 +46,6 @@ bool isPath(const std::wstring& exe)
     return exe.find_first_of(L"\\/:") != std::wstring::npos;
 }
 
-std::wstring fullPath(const std::wstring& path)
-{
-    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0) {
-        return std::wstring();
-    }
-    std::vector<wchar_t> buffer(size);
-    const DWORD length = GetFullPathNameW(path.c_str(), size, buffer.data(), nullptr);
-    return length == 0 || length >= size ? std::wstring() : std::wstring(buffer.data(), length);
-}
-
 // The first file of that name in Windows' folders and PATH's.
 std::wstring searchWindowsFolders(const std::wstring& name)
 {
@@ -88,7 +79,7 @@ std::wstring applicationName(const std::wstring& upperExe)
         const std::wstring system = systemFolder();
         return system.empty() ? std::wstring() : withBackslash(system) + L"msiexec.exe";
     }
-    return isPath(exe) ? fullPath(exe) : searchWindowsFolders(exe);
+    return isPath(exe) ? FullPath(exe) : searchWindowsFolders(exe);
 }
 
 std::wstring commandLine(const std::wstring& exe, const std::wstring& args)

@@ -100,20 +100,17 @@ void CLog::configure(const LogSettings& settings)
         return;
     }
     const bool append = textcase::isTrue(settings.append);
+    std::wstring opened = settings.fileName;
     if (settings.newFile) {
-        std::wstring created;
-        logFile_ = openNewFile(settings.fileName, created);
-        if (logFile_ != nullptr) {
-            fileName_ = FullPath(created);
-        }
+        logFile_ = openNewFile(settings.fileName, opened);
     } else {
         const AnsiText name = Narrow(settings.fileName, entryCodePage());
         if (name.front() != '\0') {
             logFile_ = std::fopen(name.data(), append ? "a" : "w");
         }
-        if (logFile_ != nullptr) {
-            fileName_ = FullPath(settings.fileName);
-        }
+    }
+    if (logFile_ != nullptr) {
+        fileName_ = FullPath(opened);
     }
     enabled_ = true;
     write(L"CLog::CLog", __LINE__, L"Singleton Class Created, Logging enabled");

@@ -1,12 +1,11 @@
 #include "sys/RunningImage.h"
 
-#include "base/SealRecord.h"
 #include "log/Format.h"
 #include "sys/SealedFile.h"
+#include "sys/SuiteSeal.h"
 
 #include <windows.h>
 
-#include <cstring>
 
 namespace {
 
@@ -83,17 +82,6 @@ bool sameHeaders(const IMAGE_NT_HEADERS& file, const IMAGE_NT_HEADERS& image)
            file.OptionalHeader.SizeOfCode == image.OptionalHeader.SizeOfCode;
 }
 
-// The bytes of the seal record a module carries; `found` false when it carries none.
-std::vector<unsigned char> sealBytes(HMODULE module, bool& found)
-{
-    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(SealRecord::kResourceId), SealRecord::kResourceType);
-    found = info != nullptr;
-    HGLOBAL loaded = info != nullptr ? LoadResource(module, info) : nullptr;
-    const auto* bytes = static_cast<const unsigned char*>(loaded != nullptr ? LockResource(loaded) : nullptr);
-    return bytes != nullptr ? std::vector<unsigned char>(bytes, bytes + SizeofResource(module, info))
-                            : std::vector<unsigned char>();
-}
-
 }  // namespace
 
 RunningImage& RunningImage::process()
@@ -115,11 +103,7 @@ bool RunningImage::sameImage(HANDLE file, HMODULE module, std::wstring& why)
         why = L"its headers are not those of the running program";
         return false;
     }
-    bool sealedOnDisc = false;
-    bool sealedInMemory = false;
-    const std::vector<unsigned char> disc = sealBytes(view.asDataModule(), sealedOnDisc);
-    const std::vector<unsigned char> memory = sealBytes(module, sealedInMemory);
-    if (sealedOnDisc != sealedInMemory || disc != memory) {
+    if (SuiteSeal::recordBytes(view.asDataModule()) != SuiteSeal::recordBytes(module)) {
         why = L"its seal is not the running program's";
         return false;
     }

@@ -5,14 +5,24 @@ SuiteSeal SuiteSeal::ofModule(HMODULE module)
     if (module == nullptr) {
         module = GetModuleHandleW(nullptr);
     }
-    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(SealRecord::kResourceId), SealRecord::kResourceType);
-    if (info == nullptr) {
+    const std::optional<std::vector<unsigned char>> bytes = recordBytes(module);
+    if (!bytes) {
         return SuiteSeal();
     }
-    HGLOBAL loaded = LoadResource(module, info);
-    const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
     // Found but not readable is damaged, never unsealed.
-    return bytes != nullptr ? ofBytes(bytes, SizeofResource(module, info)) : ofBytes("", 1);
+    return !bytes->empty() ? ofBytes(bytes->data(), bytes->size()) : ofBytes("", 1);
+}
+
+std::optional<std::vector<unsigned char>> SuiteSeal::recordBytes(HMODULE module)
+{
+    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(SealRecord::kResourceId), SealRecord::kResourceType);
+    if (info == nullptr) {
+        return std::nullopt;
+    }
+    HGLOBAL loaded = LoadResource(module, info);
+    const auto* bytes = static_cast<const unsigned char*>(loaded != nullptr ? LockResource(loaded) : nullptr);
+    return bytes != nullptr ? std::vector<unsigned char>(bytes, bytes + SizeofResource(module, info))
+                            : std::vector<unsigned char>();
 }
 
 SuiteSeal SuiteSeal::ofBytes(const void* bytes, size_t size)
