@@ -5,6 +5,7 @@
 #include "base/TextCase.h"
 #include "lang/ProgramFolder.h"
 #include "log/CLog.h"
+#include "sequencer/VerifiedCache.h"
 #include "setupfile/CFileParser.h"
 #include "sys/CWinUtils.h"
 #include "sys/InstallerFolder.h"
@@ -68,12 +69,17 @@ SealGuard::Places places()
     places.itemFolder = slash == std::wstring::npos ? std::wstring() : program.substr(0, slash + 1);
     const std::wstring permanent = withBackslash(InstallerFolder::FolderIn(InstallerFolder::WindowsDirectory()));
     places.permanentFolder = textcase::upper(FullPath(places.itemFolder)) == textcase::upper(permanent);
+    if (!places.permanentFolder) {
+        places.cacheFolder = permanent;
+    }
     return places;
 }
 
 bool check(SealGuard& guard)
 {
     const bool intact = guard.checkAtStart(places());
+    // From here on the setup file and the libraries are read only from what was checked.
+    verifiedcache::readHeldFiles(guard);
     if (guard.sealed() && !guard.setupFileTrusted()) {
         CLog::setSettingsProvider(&untrustedSetupFileLog);
     }

@@ -58,7 +58,7 @@ std::optional<Sha256::Digest> Sha256::of(const void* data, size_t size)
     return hash.add(data, size) ? hash.finish() : std::nullopt;
 }
 
-std::optional<Sha256::Digest> Sha256::ofFile(HANDLE file, unsigned long long& size)
+std::optional<Sha256::Digest> Sha256::ofFile(HANDLE file, unsigned long long& size, HANDLE copyTo)
 {
     size = 0;
     LARGE_INTEGER start{};
@@ -76,6 +76,11 @@ std::optional<Sha256::Digest> Sha256::ofFile(HANDLE file, unsigned long long& si
             break;
         }
         if (!hash.add(buffer.data(), read)) {
+            return std::nullopt;
+        }
+        DWORD written = 0;
+        if (copyTo != INVALID_HANDLE_VALUE &&
+            (!WriteFile(copyTo, buffer.data(), read, &written, nullptr) || written != read)) {
             return std::nullopt;
         }
         size += read;

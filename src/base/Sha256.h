@@ -24,8 +24,9 @@ public:
 
     // The digest of `size` bytes in memory.
     static std::optional<Digest> of(const void* data, size_t size);
-    // The digest of an open file read from its start to its end, and the number of bytes read.
-    static std::optional<Digest> ofFile(HANDLE file, unsigned long long& size);
+    // The digest of an open file read from its start to its end, and the number of bytes read;
+    // each piece read is also written to `copyTo` when it is given (one reading for both).
+    static std::optional<Digest> ofFile(HANDLE file, unsigned long long& size, HANDLE copyTo = INVALID_HANDLE_VALUE);
 
     // Lower-case hexadecimal, 64 characters.
     static std::wstring hex(const Digest& digest);

@@ -2,7 +2,20 @@
 
 #include "lang/ResourceLookup.h"
 
+#include "base/TextCase.h"
+
+#include <utility>
 #include <vector>
+
+namespace {
+
+std::vector<std::pair<std::wstring, std::wstring>>& placedFiles()
+{
+    static std::vector<std::pair<std::wstring, std::wstring>> files;
+    return files;
+}
+
+}  // namespace
 
 namespace ProgramFolder {
 
@@ -22,8 +35,26 @@ std::wstring path()
     }
 }
 
+void useFile(const std::wstring& fileName, const std::wstring& path)
+{
+    const std::wstring name = textcase::upper(fileName);
+    for (auto& placed : placedFiles()) {
+        if (placed.first == name) {
+            placed.second = path;
+            return;
+        }
+    }
+    placedFiles().emplace_back(name, path);
+}
+
 std::wstring fileBeside(const std::wstring& fileName)
 {
+    const std::wstring name = textcase::upper(fileName);
+    for (const auto& placed : placedFiles()) {
+        if (placed.first == name) {
+            return placed.second;
+        }
+    }
     const std::wstring folder = path();
     return folder.empty() ? std::wstring() : folder + fileName;
 }

@@ -12,7 +12,11 @@ namespace ProgramFolder {
 std::wstring path();
 
 // The full path of a file in that folder; empty when the folder is unknown (never a bare name).
+// A file given another place (useFile) is taken from there.
 std::wstring fileBeside(const std::wstring& fileName);
+
+// Takes the file of that name from `path` from now on: the checked copy of a sealed suite's file.
+void useFile(const std::wstring& fileName, const std::wstring& path);
 
 // Maps a resource library of that folder for its resources alone (none of its code runs); null
 // when it fails.

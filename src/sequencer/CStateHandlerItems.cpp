@@ -10,6 +10,7 @@
 #include "registry/CRegistryUtils.h"
 #include "sequencer/MachinePath.h"
 #include "sequencer/SequencerDecisions.h"
+#include "sequencer/VerifiedCache.h"
 #include "setupfile/CFileParser.h"
 #include "sys/CWinUtils.h"
 #include "sys/WholeFileCopy.h"
@@ -74,14 +75,23 @@ void CStateHandler::addSharedFolderToPath()
 
 bool CStateHandler::prepare()
 {
+    // A sealed suite's verified copies go in place first: from here on nothing of the suite is
+    // taken from its medium.
+    if (!verifiedcache::place(SealGuard::process())) {
+        SETUP_LOG(kRun, L"ERROR: The suite's checked files cannot be put in the permanent folder: nothing of it runs");
+        throw SequenceEnd(RunOutcome{1, false, RunEnding::Failed});
+    }
     winUtils->CopyApplication();
     if (run_.currentDirDue) {
         // Packages and files named by the items are looked for in the current directory.
         run_.currentDirDue = !winUtils->SetCurrentDir(winUtils->GetApplicationDestinationDir());
     }
-    registryUtils->SetRunValue();
     SwitchState();
+    // Every file the items need is in the permanent folder before the run-once entry may start
+    // Setup from there: a run ended while they are copied leaves nothing to resume with a file
+    // missing; the same command from the medium starts it again.
     copyItemFiles();
+    registryUtils->SetRunValue();
     if (registryUtils->GetPendingRebootValue() == STATE_PENDING_REBOOT &&
         registryUtils->GetPendingRebootSuppressedValue() != STATE_PENDING_REBOOT_SUPPRESSED) {
         SETUP_LOG(kRun, L"Reboot pending, requesting restart");
@@ -126,6 +136,9 @@ void CStateHandler::copyItemFiles()
 
 void CStateHandler::copyItemFile(const std::wstring& exec)
 {
+    if (SealGuard::process().cached(exec)) {
+        return;  // copied when it was checked
+    }
     const std::wstring source = winUtils->GetApplicationSourceDir() + L"\\" + exec;
     const std::wstring destination = winUtils->GetApplicationDestinationDir() + L"\\" + exec;
     if (source == destination) {

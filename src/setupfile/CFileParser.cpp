@@ -23,14 +23,29 @@ std::unique_ptr<CFileParser>& holder()
     return holder.parser;
 }
 
+std::wstring& placedSetupFile()
+{
+    static std::wstring path;
+    return path;
+}
+
 }  // namespace
 
 CFileParser& CFileParser::getInstance()
 {
     if (!holder()) {
-        holder().reset(new CFileParser(IniFileNameFor(ProgramArgument())));
+        const std::wstring& placed = placedSetupFile();
+        holder().reset(new CFileParser(placed.empty() ? IniFileNameFor(ProgramArgument()) : placed));
     }
     return *holder();
+}
+
+void CFileParser::useSetupFile(const std::wstring& path)
+{
+    placedSetupFile() = path;
+    if (holder()) {
+        holder()->iniReader.reset(new CIniReader(path));
+    }
 }
 
 void CFileParser::destroyInstance()

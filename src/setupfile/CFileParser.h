@@ -11,6 +11,9 @@
 class CFileParser {
 public:
     static CFileParser& getInstance();
+    // The process-wide parser reads this file from now on (the checked copy of a sealed suite's
+    // setup file) instead of the one beside the program.
+    static void useSetupFile(const std::wstring& path);
     // Ends the process-wide parser; the sequencer does this when it is destroyed.
     static void destroyInstance();
 

@@ -6,7 +6,9 @@
 #include "setupfile/CFileParser.h"
 #include "base/ScopedHandle.h"
 #include "sys/InstallerFolder.h"
+#include "sys/ProtectedFolder.h"
 #include "sys/RunningImage.h"
+#include "sys/SealGuard.h"
 #include "sys/WholeFileCopy.h"
 
 #include <windows.h>
@@ -34,19 +36,6 @@ void setArchiveAttribute(const std::vector<std::pair<std::wstring, std::wstring>
     for (const auto& copy : copies) {
         SetFileAttributesW(copy.second.c_str(), FILE_ATTRIBUTE_ARCHIVE);
     }
-}
-
-// Creates the permanent folder. The Windows Installer folder above it exists on every Windows
-// that has installed a package; where it does not yet (a fresh system), it is created first.
-bool createFolder(const std::wstring& folder)
-{
-    if (CreateDirectoryW(folder.c_str(), nullptr)) {
-        return true;
-    }
-    if (GetLastError() != ERROR_PATH_NOT_FOUND || !CreateDirectoryW(upToLastBackslash(folder).c_str(), nullptr)) {
-        return false;
-    }
-    return CreateDirectoryW(folder.c_str(), nullptr) != FALSE;
 }
 
 }  // namespace
@@ -98,7 +87,7 @@ bool CWinUtils::CopyApplication()
         {source + L"\\Pictavo.dll", destination + L"\\Pictavo.dll"},
         {CFileParser::IniFileNameFor(program), destination + CFileParser::IniFileNameFor(fileName)},
     };
-    if (createFolder(destination)) {
+    if (ProtectedFolder::create(destination)) {
         SETUP_LOG(fn, L"Directory succesfully created");
     } else if (GetLastError() == ERROR_ALREADY_EXISTS) {
         SETUP_LOG(fn, L"Directory already exists.");
@@ -110,7 +99,11 @@ bool CWinUtils::CopyApplication()
     // The program is copied from the file held since the start: the program that runs.
     const RunningImage& image = RunningImage::process();
     int failures = 0;
+    const SealGuard& seal = SealGuard::process();
     for (const auto& copy : copies) {
+        if (seal.cached(fromLastBackslash(copy.second).substr(1))) {
+            continue;  // the verified copy is in place already
+        }
         SETUP_LOG(fn, L"Copying file from " + copy.first + L" to " + copy.second);
         const bool self = &copy == &copies.front() && image.held();
         if (!(self ? CopyWholeFile(image.handle(), copy.second) : CopyWholeFile(copy.first, copy.second))) {

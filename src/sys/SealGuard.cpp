@@ -32,7 +32,9 @@ bool SealGuard::checkAtStart(const Places& places)
 {
     startLines_.clear();
     refused_.clear();
+    discardCopies();
     held_.clear();
+    cacheFolder_ = places.permanentFolder ? std::wstring() : places.cacheFolder;
     if (seal_.state() == SuiteSeal::State::Unsealed) {
         startLines_.push_back(L"The suite is not sealed: its files are not checked against a seal");
         return true;
@@ -50,6 +52,10 @@ bool SealGuard::checkAtStart(const Places& places)
     }
     startLines_.push_back(Format(L"The suite is sealed: checking the %d files its seal names",
                                  static_cast<int>(seal_.record().entries().size())));
+    if (!cacheFolder_.empty()) {
+        startLines_.push_back(L"Each is copied into the permanent folder as it is checked, and read only there: " +
+                              cacheFolder_);
+    }
     checkHeld(setupFileName_, places.setupFile);
     for (const wchar_t* library : kLibraries) {
         checkHeld(library, places.libraryFolder + library);
@@ -62,6 +68,8 @@ bool SealGuard::checkAtStart(const Places& places)
         }
     }
     if (!refused_.empty()) {
+        discardCopies();
+        holdInPlace(places);
         startLines_.push_back(L"ERROR: The suite's files were changed after its author sealed them: nothing of it runs");
         return false;
     }
@@ -76,23 +84,78 @@ void SealGuard::damaged(const std::wstring& why)
     refused_.push_back(program);
 }
 
+// Read once: checked, and copied in the same reading when there is a cache to fill.
+SealedFile SealGuard::checkFile(const SealEntry& entry, const std::wstring& path)
+{
+    if (cacheFolder_.empty()) {
+        return SealedFile::check(path, entry);
+    }
+    makeFoldersFor(entry.name);
+    return SealedFile::checkCopying(path, entry, cacheFolder_ + entry.name + L".partial");
+}
+
 void SealGuard::checkHeld(const std::wstring& name, const std::wstring& path)
 {
-    SealedFile file = SealedFile::check(path, *seal_.record().find(name));
+    SealedFile file = checkFile(*seal_.record().find(name), path);
     note(file);
     if (file.intact()) {
-        held_.emplace_back(textcase::upper(name), file.takeHandle());
+        hold(file);
     }
 }
 
+// The items' files are held too where Setup takes them from: the verified copies, or the
+// permanent folder at a resume. Checked once, they are not read again before their items run.
 void SealGuard::checkItemAtStart(const SealEntry& entry, const Places& places)
 {
-    SealedFile file = SealedFile::check(places.itemFolder + entry.name, entry);
+    SealedFile file = checkFile(entry, places.itemFolder + entry.name);
     if (places.permanentFolder && file.result() == SealedFile::Result::Missing) {
         startLines_.push_back(L"Sealed file not copied here: " + entry.name + L" (checked if its item runs)");
         return;
     }
     note(file);
+    if (file.intact() && (places.permanentFolder || !cacheFolder_.empty())) {
+        hold(file);
+    }
+}
+
+// A refused suite leaves no copy behind; its setup file and libraries, where intact, still tell
+// the refusal (its caption, the user's language): checked once more and held where they are.
+void SealGuard::holdInPlace(const Places& places)
+{
+    if (cacheFolder_.empty()) {
+        return;
+    }
+    cacheFolder_.clear();
+    const std::pair<std::wstring, std::wstring> files[] = {
+        {setupFileName_, places.setupFile},
+        {kLibraries[0], places.libraryFolder + kLibraries[0]},
+        {kLibraries[1], places.libraryFolder + kLibraries[1]},
+    };
+    for (const auto& file : files) {
+        bool refused = false;
+        for (const std::wstring& name : refused_) {
+            refused = refused || textcase::upper(name) == textcase::upper(file.first);
+        }
+        if (refused) {
+            continue;
+        }
+        SealedFile checked = SealedFile::check(file.second, *seal_.record().find(file.first));
+        if (checked.intact()) {
+            hold(checked);
+        }
+    }
+}
+
+void SealGuard::hold(SealedFile& file)
+{
+    Held held;
+    held.upperName = textcase::upper(file.name());
+    held.path = file.heldPath();
+    if (!cacheFolder_.empty()) {
+        held.placedPath = cacheFolder_ + file.name();
+    }
+    held.file = file.takeHandle();
+    held_.push_back(std::move(held));
 }
 
 void SealGuard::note(SealedFile& file)
@@ -103,15 +166,32 @@ void SealGuard::note(SealedFile& file)
     }
 }
 
-bool SealGuard::trusts(const std::wstring& name) const
+const SealGuard::Held* SealGuard::findHeld(const std::wstring& name) const
 {
     const std::wstring wanted = textcase::upper(name);
-    for (const auto& held : held_) {
-        if (held.first == wanted) {
-            return true;
+    for (const Held& held : held_) {
+        if (held.upperName == wanted) {
+            return &held;
         }
     }
-    return false;
+    return nullptr;
+}
+
+bool SealGuard::trusts(const std::wstring& name) const
+{
+    return findHeld(name) != nullptr;
+}
+
+std::wstring SealGuard::heldPath(const std::wstring& name) const
+{
+    const Held* held = findHeld(name);
+    return held == nullptr ? std::wstring() : held->path;
+}
+
+bool SealGuard::cached(const std::wstring& name) const
+{
+    const Held* held = findHeld(name);
+    return held != nullptr && !held->placedPath.empty();
 }
 
 SealGuard::ItemFile SealGuard::checkItem(const std::wstring& exec, const std::wstring& path, bool suiteFile) const
@@ -130,6 +210,12 @@ SealGuard::ItemFile SealGuard::checkItem(const std::wstring& exec, const std::ws
     if (entry == nullptr) {
         item.lines.push_back(exec + L" is not one of the suite's files (the seal does not name it): it runs as "
                                     L"Windows' own program");
+        return item;
+    }
+    const Held* held = findHeld(exec);
+    if (held != nullptr && textcase::upper(held->path) == textcase::upper(path)) {
+        item.lines.push_back(L"Sealed file intact since it was checked: " + entry->name + L" (" + path +
+                             L"), held unchanged while its item runs");
         return item;
     }
     SealedFile file = SealedFile::check(path, *entry);

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
-// Holds a sealed suite to its seal: checks every file the seal names when Setup starts, keeps the
-// setup file and the resource libraries from changing afterwards, and checks each item's file once
-// more right before it runs. Nothing of a suite whose files changed runs.
+// Holds a sealed suite to its seal: checks every file the seal names when Setup starts and holds
+// what it checked, so that nothing Setup reads, copies or runs afterwards is looked up again on
+// the suite's medium. Started from the medium, Setup copies each file into the permanent folder in
+// the same reading that checks it (the verified cache): the copies are written under a temporary
+// name, held, read from, and put in place under their own names when the run goes ahead; a run
+// that ends before leaves none of them. Nothing of a suite whose files changed runs.
 class SealGuard {
 public:
     // Where the files of the suite are.
@@ -19,6 +22,8 @@ public:
         // The permanent folder holds only the items' files that were copied there: one that is not
         // there is checked when its item starts.
         bool permanentFolder = false;
+        // Where the verified copies go (the permanent folder, with "\"); empty: no copies.
+        std::wstring cacheFolder;
     };
 
     // The file an item runs, checked; held (nothing may change it) while `held` lives.
@@ -29,6 +34,10 @@ public:
     };
 
     explicit SealGuard(SuiteSeal seal) : seal_(std::move(seal)) {}
+    // Copies never put in place are deleted, and the folders made for them.
+    ~SealGuard();
+    SealGuard(const SealGuard&) = delete;
+    SealGuard& operator=(const SealGuard&) = delete;
     // The guard of the running program's seal.
     static SealGuard& process();
 
@@ -45,6 +54,17 @@ public:
     // resource libraries).
     bool trusts(const std::wstring& name) const;
     bool setupFileTrusted() const { return !setupFileName_.empty() && trusts(setupFileName_); }
+    const std::wstring& setupFileName() const { return setupFileName_; }
+    // The file that Setup reads for a file of the suite that is held: the verified copy when one
+    // was made, else the file checked; empty when the file is not held.
+    std::wstring heldPath(const std::wstring& name) const;
+    // Whether a verified copy of the file was made in the permanent folder (nothing else copies it).
+    bool cached(const std::wstring& name) const;
+
+    // Puts the verified copies in place under their own names in the permanent folder and holds
+    // them there (nothing to do without copies). False when one cannot be put in place; `lines`
+    // tells what happened.
+    bool commitCache(std::vector<std::wstring>& lines);
 
     // Checks the file that an item runs (`path`) when the seal names `exec`. A file of the suite
     // (`suiteFile`: the copy in the permanent folder) that the seal does not name is refused; a
@@ -54,14 +74,29 @@ public:
     static const wchar_t* const kLibraries[2];
 
 private:
+    struct Held {
+        std::wstring upperName;
+        std::wstring path;         // where the held file is now
+        std::wstring placedPath;   // for a verified copy: its own name in the permanent folder
+        UniqueFile file;
+    };
+
     void damaged(const std::wstring& why);
+    SealedFile checkFile(const SealEntry& entry, const std::wstring& path);
     void checkHeld(const std::wstring& name, const std::wstring& path);
     void checkItemAtStart(const SealEntry& entry, const Places& places);
     void note(SealedFile& file);
+    void hold(SealedFile& file);
+    void holdInPlace(const Places& places);
+    const Held* findHeld(const std::wstring& name) const;
+    bool makeFoldersFor(const std::wstring& name);
+    void discardCopies();
 
     SuiteSeal seal_;
     std::wstring setupFileName_;
+    std::wstring cacheFolder_;
     std::vector<std::wstring> startLines_;
     std::vector<std::wstring> refused_;
-    std::vector<std::pair<std::wstring, UniqueFile>> held_;
+    std::vector<Held> held_;
+    std::vector<std::wstring> madeFolders_;
 };

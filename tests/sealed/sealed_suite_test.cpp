@@ -126,8 +126,9 @@ TEST_P(SealedSuiteTampered, RunsWhollyOrNotAtAll)
         EXPECT_EQ(0u, exitCode);
         EXPECT_EQ(Tags{L"1"}, itemsRun());
         EXPECT_TRUE(packageInstalled());
-        // Checked at the start, and once more, in the permanent folder, right before it ran.
-        EXPECT_EQ(2u, logLinesStarting(L"Sealed file intact: scenario.msi"));
+        // Checked at the start as it was copied into the permanent folder, and held there until it ran.
+        EXPECT_EQ(1u, logLinesStarting(L"Sealed file intact: scenario.msi"));
+        EXPECT_EQ(1u, logLinesStarting(L"Sealed file intact since it was checked: scenario.msi"));
     } else {
         EXPECT_EQ(kSuiteChangedExitCode, exitCode);
         expectNothingLeft();
@@ -187,35 +188,34 @@ TEST_F(SealedSuite, ThePersonAtTheScreenIsToldWhichFilesChanged)
 
 // ------------------------------------------------------------------ changes while Setup runs
 
-// Setup.ini cannot be written while Setup runs; an item's file changed in the permanent folder
-// after the start is refused right before its item, and nothing more runs. The same command, from
-// the intact media, then finishes the suite.
-TEST_F(SealedSuite, FilesChangedWhileSetupRunsAreRefusedOrCannotBeChanged)
+// What Setup reads and runs is its verified copy in the permanent folder, held from the check on:
+// the medium may change while Setup runs (it is not read again), the copies cannot.
+TEST_F(SealedSuite, TheMediumMayChangeWhileSetupRunsItsVerifiedCopiesCannot)
 {
     const std::wstring copiedPackage = setupstate::permanentFolder() + L"\\" + kPackageFile;
     SetupIni ini = suite();
     ini.item(L"Install", program(L"1", L"write=" + beside(L"Setup.ini")))
         .item(L"Install", program(L"2", L"write=" + copiedPackage))
+        .item(L"Install", program(L"3", L"write=" + setupstate::permanentFolder() + L"\\Setup.ini"))
         .item(L"Install", packageInstall())
         .item(L"UnInstall", packageRemoval());
     write(ini, true);
     seal();
 
-    EXPECT_EQ(kSuiteChangedExitCode, runQuiet());
-    EXPECT_EQ("32", testfiles::readBytes(recordFile() + L".1.write"));  // ERROR_SHARING_VIOLATION
-    EXPECT_EQ("0", testfiles::readBytes(recordFile() + L".2.write"));
-    EXPECT_EQ((Tags{L"1", L"2"}), itemsRun());
-    EXPECT_FALSE(packageInstalled());
-    EXPECT_EQ(1u, logLinesStarting(L"ERROR: Sealed file changed: scenario.msi (" + copiedPackage + L")"));
-    EXPECT_EQ(1u, logLinesStarting(L"ERROR: Item 3 (Package): its file scenario.msi is not the one the suite's author "
-                                   L"sealed"));
-    EXPECT_FALSE(setupstate::runValue().has_value());
-    EXPECT_EQ(3u, setupstate::number(L"InternalState").value_or(0));
-
     EXPECT_EQ(0u, runQuiet());
-    EXPECT_EQ((Tags{L"1", L"2"}), itemsRun());
+    EXPECT_EQ("0", testfiles::readBytes(recordFile() + L".1.write"));
+    EXPECT_EQ("32", testfiles::readBytes(recordFile() + L".2.write"));  // ERROR_SHARING_VIOLATION
+    EXPECT_EQ("32", testfiles::readBytes(recordFile() + L".3.write"));
+    EXPECT_EQ((Tags{L"1", L"2", L"3"}), itemsRun());
     EXPECT_TRUE(packageInstalled());
     EXPECT_TRUE(setupstate::uninstallEntryExists());
+    EXPECT_EQ(1u, logLinesStarting(L"Sealed file intact since it was checked: scenario.msi (" + copiedPackage + L")"));
+    EXPECT_EQ(1u, logLinesStarting(L"Ini reader created for the following file: " + setupstate::permanentFolder() +
+                                   L"\\Setup.ini.partial"));
+    EXPECT_EQ(1u, logLinesStarting(L"Verified copies put in place in the permanent folder: "));
+    for (const wchar_t* name : {L"Setup.ini", L"itemprog.exe", L"scenario.msi"}) {
+        EXPECT_EQ(0u, logLinesStarting(L"Copying file from " + beside(name))) << name;
+    }
 }
 
 // The running Setup.exe on the medium can be neither renamed nor overwritten while it runs, and the

@@ -44,7 +44,7 @@ protected:
 
     SealGuard::Places places(bool permanent = false) const
     {
-        return SealGuard::Places{suite_ / L"Setup.ini", suite_.path(), suite_.path(), permanent};
+        return SealGuard::Places{suite_ / L"Setup.ini", suite_.path(), suite_.path(), permanent, L""};
     }
 
     bool anyLineHas(const std::vector<std::wstring>& lines, const std::wstring& text) const
@@ -197,6 +197,106 @@ TEST_F(SealGuardTest, AnItemsFileIsCheckedAgainAndHeldWhileItRuns)
     EXPECT_FALSE(planted.allowed);
     EXPECT_FALSE(planted.held.valid());
     EXPECT_TRUE(anyLineHas(planted.lines, L"ERROR: Sealed suite's file not named by its seal: cmd.exe"));
+}
+
+// Started from the medium, every sealed file is copied into the permanent folder in the reading
+// that checks it. From then on Setup reads only the copies: what happens to the medium afterwards
+// (its files replaced, its folder a link pointed elsewhere) changes nothing. The copies keep
+// temporary names until the run goes ahead, and a run that does not leaves none of them.
+class SealGuardCacheTest : public SealGuardTest {
+protected:
+    SealGuard::Places cachedPlaces() const
+    {
+        SealGuard::Places places = this->places();
+        places.cacheFolder = cacheFolder();
+        return places;
+    }
+    std::wstring cacheFolder() const { return parent_ / L"permanent\\"; }
+
+    void replaceTheMedium()
+    {
+        for (const auto& file : files_) {
+            const std::wstring path = suite_ / file.first;
+            ASSERT_TRUE(MoveFileW(path.c_str(), (path + L".old").c_str())) << file.first;
+            testfiles::writeBytes(path, "replaced after the check");
+        }
+    }
+
+    static bool canWrite(const std::wstring& path)
+    {
+        return UniqueFile(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr))
+            .valid();
+    }
+
+    ScratchDir parent_{L"cache"};
+};
+
+TEST_F(SealGuardCacheTest, WhatIsReadAfterTheCheckIsTheVerifiedCopyWhateverTheMediumBecomes)
+{
+    SealGuard guard(seal());
+    ASSERT_TRUE(guard.checkAtStart(cachedPlaces()));
+    EXPECT_TRUE(anyLineHas(guard.startLines(), L"copied to " + cacheFolder() + L"one.exe.partial"));
+    replaceTheMedium();
+    for (const auto& file : files_) {
+        SCOPED_TRACE(testing::PrintToString(file.first));
+        EXPECT_TRUE(guard.cached(file.first));
+        const std::wstring read = guard.heldPath(file.first);
+        EXPECT_EQ(cacheFolder() + file.first + L".partial", read);
+        EXPECT_EQ(file.second, testfiles::readBytes(read));
+        EXPECT_FALSE(canWrite(read));
+    }
+    // Checked once: right before its item runs, the held copy is not read again.
+    const SealGuard::ItemFile item = guard.checkItem(L"one.exe", guard.heldPath(L"one.exe"), true);
+    EXPECT_TRUE(item.allowed);
+    EXPECT_TRUE(anyLineHas(item.lines, L"Sealed file intact since it was checked: one.exe"));
+
+    std::vector<std::wstring> lines;
+    ASSERT_TRUE(guard.commitCache(lines));
+    EXPECT_TRUE(anyLineHas(lines, L"Verified copies put in place in the permanent folder: 5 files"));
+    for (const auto& file : files_) {
+        SCOPED_TRACE(testing::PrintToString(file.first));
+        EXPECT_EQ(cacheFolder() + file.first, guard.heldPath(file.first));
+        EXPECT_EQ(file.second, testfiles::readBytes(cacheFolder() + file.first));
+        EXPECT_FALSE(testfiles::exists(cacheFolder() + file.first + L".partial"));
+        EXPECT_FALSE(canWrite(cacheFolder() + file.first));
+    }
+}
+
+TEST_F(SealGuardCacheTest, ARunThatDoesNotGoAheadOrIsRefusedLeavesNoCopy)
+{
+    {
+        SealGuard ended(seal());
+        ASSERT_TRUE(ended.checkAtStart(cachedPlaces()));
+        EXPECT_TRUE(testfiles::exists(cacheFolder() + L"two.msi.partial"));
+    }
+    EXPECT_FALSE(testfiles::exists(cacheFolder()));
+
+    const SuiteSeal sealed = seal();
+    testfiles::writeBytes(suite_ / L"two.msi", "second iten");
+    SealGuard refused(sealed);
+    EXPECT_FALSE(refused.checkAtStart(cachedPlaces()));
+    EXPECT_EQ(std::vector<std::wstring>{L"two.msi"}, refused.refusedFiles());
+    EXPECT_FALSE(testfiles::exists(cacheFolder()));
+    // The refusal is still told with the intact setup file and libraries, held where they are.
+    EXPECT_EQ(suite_ / L"Setup.ini", refused.heldPath(L"Setup.ini"));
+    EXPECT_TRUE(refused.trusts(L"Pictavo.dll"));
+    EXPECT_FALSE(canWrite(suite_ / L"Setup.ini"));
+}
+
+TEST_F(SealGuardCacheTest, CopiesPutInPlaceReplaceAnEarlierVersionOfTheSuite)
+{
+    ASSERT_TRUE(CreateDirectoryW(cacheFolder().c_str(), nullptr));
+    testfiles::writeBytes(cacheFolder() + L"one.exe", "the installed version's item");
+    testfiles::writeBytes(cacheFolder() + L"old.exe", "an item of the installed version only");
+    SealGuard guard(seal());
+    ASSERT_TRUE(guard.checkAtStart(cachedPlaces()));
+    // Not yet: a run that ends before it goes ahead leaves the installed version as it was.
+    EXPECT_EQ("the installed version's item", testfiles::readBytes(cacheFolder() + L"one.exe"));
+    std::vector<std::wstring> lines;
+    ASSERT_TRUE(guard.commitCache(lines));
+    EXPECT_EQ("first item", testfiles::readBytes(cacheFolder() + L"one.exe"));
+    EXPECT_TRUE(testfiles::exists(cacheFolder() + L"old.exe"));
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+// The verified copies of a sealed suite in the permanent folder: put in place when the run goes
+// ahead, deleted when it does not.
+#include "sys/SealGuard.h"
+
+#include "log/Format.h"
+#include "sys/ProtectedFolder.h"
+
+SealGuard::~SealGuard()
+{
+    discardCopies();
+}
+
+bool SealGuard::makeFoldersFor(const std::wstring& name)
+{
+    std::wstring folder = cacheFolder_.substr(0, cacheFolder_.size() - 1);
+    size_t start = 0;
+    for (;;) {
+        if (ProtectedFolder::create(folder)) {
+            madeFolders_.push_back(folder);
+        } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            return false;
+        }
+        const size_t slash = name.find(L'\\', start);
+        if (slash == std::wstring::npos) {
+            return true;
+        }
+        folder = cacheFolder_ + name.substr(0, slash);
+        start = slash + 1;
+    }
+}
+
+void SealGuard::discardCopies()
+{
+    for (auto held = held_.begin(); held != held_.end();) {
+        if (held->placedPath.empty() || held->path == held->placedPath) {
+            ++held;
+            continue;
+        }
+        held->file.reset();
+        DeleteFileW(held->path.c_str());
+        held = held_.erase(held);
+    }
+    for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder) {
+        RemoveDirectoryW(folder->c_str());
+    }
+    madeFolders_.clear();
+}
+
+bool SealGuard::commitCache(std::vector<std::wstring>& lines)
+{
+    int placed = 0;
+    for (Held& held : held_) {
+        if (held.placedPath.empty() || held.path == held.placedPath) {
+            continue;
+        }
+        held.file.reset();
+        SetFileAttributesW(held.placedPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (!MoveFileExW(held.path.c_str(), held.placedPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            const DWORD error = GetLastError();
+            held.file = SealedFile::openHeld(held.path);
+            lines.push_back(Format(L"ERROR: The verified copy %s could not be put in place as %s: Windows error code %u",
+                                   held.path.c_str(), held.placedPath.c_str(), static_cast<unsigned>(error)));
+            return false;
+        }
+        held.path = held.placedPath;
+        held.file = SealedFile::openHeld(held.path);
+        if (!held.file) {
+            lines.push_back(Format(L"ERROR: The verified copy %s could not be held: Windows error code %u",
+                                   held.path.c_str(), static_cast<unsigned>(GetLastError())));
+            return false;
+        }
+        ++placed;
+    }
+    if (placed > 0) {
+        lines.push_back(Format(L"Verified copies put in place in the permanent folder: %d files, held unchanged "
+                               L"while Setup runs",
+                               placed));
+    }
+    // The folders hold the installed suite now.
+    madeFolders_.clear();
+    return true;
+}
