@@ -7,6 +7,7 @@
 #include "support/Deadline.h"
 #include "support/LocalisedText.h"
 #include "support/SetupState.h"
+#include "support/TestLog.h"
 
 #include <algorithm>
 
@@ -37,13 +38,14 @@ protected:
         write(ini);
     }
 
-    // Waits until Setup has logged `message` (false when Setup ends first or at the deadline).
+    // Waits until Setup has logged a line that starts with `message` (false when Setup ends first
+    // or at the deadline).
     bool waitForLog(const std::wstring& message)
     {
         bool logged = false;
         waitUntil(
             [&] {
-                logged = logHas(message);
+                logged = TestLog::wholeFile(setup().logPath()).count(message) > 0;
                 return logged || !setup().running();
             },
             kDeadlineMs, 20);
@@ -125,30 +127,65 @@ TEST_F(InterruptionTest, JudgedItemIsNotRunAgain)
     expectInstalled();
 }
 
-class EndedAtALogLine : public InterruptionTest, public testing::WithParamInterface<const wchar_t*> {};
+class EndedAtALogLine : public InterruptionTest, public testing::WithParamInterface<const wchar_t*> {
+protected:
+    // Three items, each a program file of its own, so that the copy of each into the permanent
+    // folder is an instant of its own.
+    void writeThreeItemFiles()
+    {
+        SetupIni ini = suite();
+        for (int n = 1; n <= 3; ++n) {
+            const std::wstring file = L"item" + std::to_wstring(n) + L".exe";
+            SetupIni::Keys keys = program(std::to_wstring(n));
+            for (auto& key : keys) {
+                if (key.first == L"exec") {
+                    key.second = file;
+                }
+            }
+            ini.item(L"Install", keys);
+            ASSERT_TRUE(testfiles::copy(testfiles::binDir() + kItemProgram, setup().folder() + file));
+        }
+        write(ini);
+    }
+};
 
-// Ended at whatever instant the kill lands after the preparation began or the end of the sequence
-// began: once the run-once entry (when one is left) has run, every item has run and the suite is
-// listed. Which instant is hit varies, so only what holds for all of them is checked.
-TEST_P(EndedAtALogLine, ResumeLeavesTheSuiteInstalled)
+// Ended at whatever instant the kill lands after the preparation began (while the items' files
+// are copied into the permanent folder, right after the run-once entry is written) or after the
+// end of the sequence began: a run-once entry left behind resumes to a complete installation, and
+// where none was written yet, the same command from the medium does. Every item's file in the
+// permanent folder is whole. Which instant is hit varies, so only what holds for all of them is
+// checked.
+TEST_P(EndedAtALogLine, EndsInstalledWithEveryItemRunFromAWholeFile)
 {
-    writeThreeItems(0);
+    writeThreeItemFiles();
+    const std::wstring moment = GetParam();
+    const bool copy = moment.size() > 4 && moment.compare(moment.size() - 4, 4, L".exe") == 0;
     setup().start(L"");
     answer(kDisconnectDevice, IDOK);
-    ASSERT_TRUE(waitForLog(GetParam()));
+    ASSERT_TRUE(waitForLog(copy ? L"Copying file from " + setup().folder() + moment : moment));
     setup().kill();
     if (setupstate::runValue().has_value()) {
         resumeToTheEnd();
+    } else {
+        setup().start(L"");
+        answer(kDisconnectDevice, IDOK);
+        finish();
+        EXPECT_EQ(0u, finishResumed());
     }
     const Tags runs = itemsRun();
     for (const wchar_t* tag : {L"1", L"2", L"3"}) {
         EXPECT_GE(std::count(runs.begin(), runs.end(), tag), 1) << testing::PrintToString(std::wstring(tag));
     }
+    const std::string program = testfiles::readBytes(testfiles::binDir() + kItemProgram);
+    for (const wchar_t* file : {L"item1.exe", L"item2.exe", L"item3.exe"}) {
+        EXPECT_TRUE(testfiles::readBytes(setupstate::permanentFolder() + L"\\" + file) == program) << file;
+    }
     expectInstalled();
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, EndedAtALogLine,
-                         testing::Values(L"Switching state and selecting correct map", L"FINISHED: STATE_INSTALL"));
+                         testing::Values(L"Switching state and selecting correct map", L"item1.exe", L"item2.exe",
+                                         L"item3.exe", L"Successfully set run value ", L"FINISHED: STATE_INSTALL"));
 
 }  // namespace
 }  // namespace scenario
