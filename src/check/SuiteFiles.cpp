@@ -3,6 +3,7 @@
 #include "base/SealRecord.h"
 #include "base/MsiArguments.h"
 #include "base/TextCase.h"
+#include "sys/MsiApi.h"
 #include "log/Format.h"
 
 #include <windows.h>
@@ -58,7 +59,16 @@ SuiteFiles SuiteFiles::of(const SetupFileModel& model, const std::wstring& setup
         if (dependencies || !msiarguments::passesFilesToMsiexec(textcase::upper(item.value(L"mode")))) {
             return;
         }
-        for (const std::wstring& name : msiarguments::referencedFiles(item.value(L"args"))) {
+        std::vector<std::wstring> names = msiarguments::referencedFiles(item.value(L"args"));
+        // The package's external cabinets, which Windows Installer takes from the package's folder.
+        const std::wstring exec = item.value(L"exec");
+        if (!exec.empty() && SealRecord::isSafeName(exec) && fileExists(model.folder + exec)) {
+            const std::wstring folder = exec.substr(0, exec.find_last_of(L'\\') + 1);
+            for (const std::wstring& cabinet : MsiApi::externalCabinets(model.folder + exec)) {
+                names.push_back(folder + cabinet);
+            }
+        }
+        for (const std::wstring& name : names) {
             if (SealRecord::isSafeName(name) && fileExists(model.folder + name)) {
                 list.add(name);
             } else {

@@ -101,6 +101,7 @@ private:
     void addSharedFolderToPath();
     bool prepare();
     void copyItemFiles();
+    void copyPackageCabinets(int item);
     void runItems();
     // A copy of a section's items without the lines before its first item (logged when present).
     EventMap itemsOf(EventMap section, const wchar_t* name, const wchar_t* fn) const;

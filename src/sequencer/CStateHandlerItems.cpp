@@ -4,6 +4,7 @@
 #include "exec/ProcessLaunch.h"
 #include "lang/CLangUtilities.h"
 #include "base/MsiArguments.h"
+#include "base/SealRecord.h"
 #include "base/TextCase.h"
 #include "log/CLog.h"
 #include "log/Format.h"
@@ -13,6 +14,7 @@
 #include "sequencer/VerifiedCache.h"
 #include "setupfile/CFileParser.h"
 #include "sys/CWinUtils.h"
+#include "sys/MsiApi.h"
 #include "sys/WholeFileCopy.h"
 #include "ui/CDlgManager.h"
 
@@ -130,6 +132,24 @@ void CStateHandler::copyItemFiles()
     for (const auto& item : eventsMap) {
         for (const std::wstring& file : itemFiles(item.first)) {
             copyItemFile(file);
+        }
+        copyPackageCabinets(item.first);
+    }
+}
+
+// A package's external cabinets travel with it: Windows Installer looks for them beside it.
+void CStateHandler::copyPackageCabinets(int item)
+{
+    const std::wstring exec = CFileParser::GetEventValue(eventsMap, item, L"exec");
+    const std::wstring mode = textcase::upper(CFileParser::GetEventValue(eventsMap, item, L"mode"));
+    if (exec.empty() || !PathIsRelativeW(exec.c_str()) || !msiarguments::passesFilesToMsiexec(mode)) {
+        return;
+    }
+    const std::wstring folder = exec.substr(0, exec.find_last_of(L'\\') + 1);
+    for (const std::wstring& cabinet : MsiApi::externalCabinets(winUtils->GetApplicationSourceDir() + L"\\" + exec)) {
+        // A name that would leave the permanent folder is not the suite's: never written.
+        if (SealRecord::isSafeName(folder + cabinet)) {
+            copyItemFile(folder + cabinet);
         }
     }
 }

@@ -2,10 +2,18 @@
 
 #include "sys/SystemLibrary.h"
 
+#include <msiquery.h>
+
 namespace {
 
 using QueryProductState = INSTALLSTATE(WINAPI*)(LPCWSTR);
 using EnumRelatedProducts = UINT(WINAPI*)(LPCWSTR, DWORD, DWORD, LPWSTR);
+using OpenDatabase = UINT(WINAPI*)(LPCWSTR, LPCWSTR, MSIHANDLE*);
+using OpenView = UINT(WINAPI*)(MSIHANDLE, LPCWSTR, MSIHANDLE*);
+using ViewExecute = UINT(WINAPI*)(MSIHANDLE, MSIHANDLE);
+using ViewFetch = UINT(WINAPI*)(MSIHANDLE, MSIHANDLE*);
+using RecordGetString = UINT(WINAPI*)(MSIHANDLE, UINT, LPWSTR, DWORD*);
+using CloseHandleFunction = UINT(WINAPI*)(MSIHANDLE);
 
 // Loaded on first use and kept for the life of the process.
 const SystemLibrary& msi()
@@ -13,6 +21,26 @@ const SystemLibrary& msi()
     static const SystemLibrary library(L"msi.dll");
     return library;
 }
+
+// One handle of the Windows Installer API, closed when it goes.
+class MsiHandle {
+public:
+    MsiHandle() = default;
+    ~MsiHandle()
+    {
+        const auto close = msi().function<CloseHandleFunction>("MsiCloseHandle");
+        if (handle_ != 0 && close != nullptr) {
+            close(handle_);
+        }
+    }
+    MsiHandle(const MsiHandle&) = delete;
+    MsiHandle& operator=(const MsiHandle&) = delete;
+    MSIHANDLE* put() { return &handle_; }
+    MSIHANDLE get() const { return handle_; }
+
+private:
+    MSIHANDLE handle_ = 0;
+};
 
 }  // namespace
 
@@ -28,6 +56,36 @@ UINT enumRelatedProducts(const wchar_t* upgradeCode, DWORD reserved, DWORD index
 {
     const auto function = msi().function<EnumRelatedProducts>("MsiEnumRelatedProductsW");
     return function != nullptr ? function(upgradeCode, reserved, index, productCode) : GetLastError();
+}
+
+std::vector<std::wstring> externalCabinets(const std::wstring& package)
+{
+    std::vector<std::wstring> cabinets;
+    const auto open = msi().function<OpenDatabase>("MsiOpenDatabaseW");
+    const auto view = msi().function<OpenView>("MsiDatabaseOpenViewW");
+    const auto execute = msi().function<ViewExecute>("MsiViewExecute");
+    const auto fetch = msi().function<ViewFetch>("MsiViewFetch");
+    const auto text = msi().function<RecordGetString>("MsiRecordGetStringW");
+    MsiHandle database;
+    MsiHandle query;
+    if (open == nullptr || view == nullptr || execute == nullptr || fetch == nullptr || text == nullptr ||
+        open(package.c_str(), MSIDBOPEN_READONLY, database.put()) != ERROR_SUCCESS ||
+        view(database.get(), L"SELECT `Cabinet` FROM `Media`", query.put()) != ERROR_SUCCESS ||
+        execute(query.get(), 0) != ERROR_SUCCESS) {
+        return cabinets;
+    }
+    for (;;) {
+        MsiHandle record;
+        if (fetch(query.get(), record.put()) != ERROR_SUCCESS) {
+            return cabinets;
+        }
+        wchar_t name[MAX_PATH] = {};
+        DWORD length = MAX_PATH;
+        // "#name": a stream inside the package.
+        if (text(record.get(), 1, name, &length) == ERROR_SUCCESS && name[0] != L'\0' && name[0] != L'#') {
+            cabinets.emplace_back(name, length);
+        }
+    }
 }
 
 }  // namespace MsiApi

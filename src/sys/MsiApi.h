@@ -2,6 +2,9 @@
 #include <windows.h>
 #include <msi.h>
 
+#include <string>
+#include <vector>
+
 // The Windows Installer functions Setup calls, taken from msi.dll of the system folder on first
 // use. Where the library or a function cannot be had, each answers as the call failing would.
 namespace MsiApi {
@@ -12,5 +15,9 @@ INSTALLSTATE queryProductState(const wchar_t* productCode);
 // MsiEnumRelatedProductsW; without Windows Installer the Windows error code of the failed load
 // or look-up (never ERROR_SUCCESS).
 UINT enumRelatedProducts(const wchar_t* upgradeCode, DWORD reserved, DWORD index, wchar_t* productCode);
+
+// The cabinets that a package takes from its own folder (the Media table's cabinets that are not
+// stored inside it), as the table names them; none when the package cannot be read.
+std::vector<std::wstring> externalCabinets(const std::wstring& package);
 
 }  // namespace MsiApi

@@ -4,6 +4,7 @@
 #include "support/Scenario.h"
 
 #include "support/Deadline.h"
+#include "support/MsiPackage.h"
 #include "support/SetupCheckRun.h"
 #include "support/SetupState.h"
 #include "support/TestFiles.h"
@@ -164,6 +165,41 @@ TEST_F(SealedSuite, ATransformChangedAfterSealingIsRefused)
     expectNothingLeft();
     EXPECT_EQ(1u, logLinesStarting(L"ERROR: Sealed file changed: custom.mst"));
 }
+
+// A package whose file is in a cabinet beside it (not inside the package) installs from the
+// permanent folder: the cabinet travels with the package, sealed (its seal names it, the verified
+// cache holds it) or not.
+class PackageWithACabinet : public SealedSuite, public testing::WithParamInterface<bool> {};
+
+TEST_P(PackageWithACabinet, InstallsFromThePermanentFolder)
+{
+    const bool sealed = GetParam();
+    SetupIni ini = suite();
+    ini.item(L"Install", packageInstall()).item(L"UnInstall", packageRemoval());
+    write(ini);
+    MsiPackageDescription described;
+    described.productCode = kProductCode;
+    described.upgradeCode = kUpgradeCode;
+    described.version = L"2.0.0";
+    described.name = L"Scenario Package";
+    described.fileName = L"scenario.txt";
+    described.folderName = L"ScenarioPackage";
+    described.externalCabinet = L"scenario.cab";
+    const MsiPackage package(described, beside(kPackageFile));
+    ASSERT_TRUE(package.built() && testfiles::exists(beside(L"scenario.cab"))) << package.buildOutput();
+    if (sealed) {
+        seal();
+    }
+
+    EXPECT_EQ(0u, runQuiet());
+    EXPECT_TRUE(packageInstalled());
+    EXPECT_EQ(testfiles::readBytes(beside(L"scenario.cab")),
+              testfiles::readBytes(setupstate::permanentFolder() + L"\\scenario.cab"));
+    EXPECT_EQ(sealed ? 1u : 0u, logLinesStarting(L"Sealed file intact: scenario.cab"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SealedOrNot, PackageWithACabinet, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Sealed" : "Unsealed"; });
 
 // ------------------------------------------------------------------ the person at the screen
 

@@ -115,6 +115,8 @@ int runUnixShell(const std::string& command, DWORD timeoutMs)
 
 std::string msiWixSource(const MsiPackageDescription& described, const std::string& sourceFile)
 {
+    const std::string cabinet = described.externalCabinet.empty() ? "data.cab" : utf8(described.externalCabinet);
+    const std::string embedded = described.externalCabinet.empty() ? "yes" : "no";
     std::string arp;
     if (described.recordInstallLocation) {
         // Right after CostFinalize (1000), when INSTALLDIR is known (wixl does not place every After= right).
@@ -128,7 +130,7 @@ std::string msiWixSource(const MsiPackageDescription& described, const std::stri
            "\" Language=\"1033\" Version=\"" + utf8(described.version) + "\" Manufacturer=\"" + utf8(described.manufacturer) +
            "\" UpgradeCode=\"" + utf8(described.upgradeCode) + "\">\n"
            "    <Package InstallerVersion=\"200\" Compressed=\"yes\" InstallScope=\"perMachine\" />\n"
-           "    <Media Id=\"1\" Cabinet=\"data.cab\" EmbedCab=\"yes\" />\n" + arp +
+           "    <Media Id=\"1\" Cabinet=\"" + cabinet + "\" EmbedCab=\"" + embedded + "\" />\n" + arp +
            "    <Directory Id=\"TARGETDIR\" Name=\"SourceDir\">\n"
            "      <Directory Id=\"INSTALLDIR\" Name=\"" + utf8(described.folderName) + "\">\n"
            "        <Component Id=\"Main\" Guid=\"" + utf8(componentGuid(described.productCode)) + "\" Win64=\"" +
@@ -151,9 +153,17 @@ MsiPackage::MsiPackage(const MsiPackageDescription& described, const std::wstrin
     testfiles::writeBytes(work / L"package.wxs", msiWixSource(described, utf8(described.fileName)));
     DeleteFileW(msiPath.c_str());
     // The i386 preload of the Wine wrapper means nothing to the 64-bit wixl.
+    std::string cabinet;
+    if (!described.externalCabinet.empty()) {
+        // wixl writes no external cabinet: gcab does, beside the package, holding the file under
+        // its key in the package's File table.
+        const std::wstring folder = msiPath.substr(0, msiPath.find_last_of(L'\\') + 1);
+        testfiles::copy(work / described.fileName, work / L"payload");
+        cabinet = " && /usr/bin/gcab -c " + quoted(unixPathOf(folder + described.externalCabinet)) + " payload";
+    }
     const int code = runUnixShell("unset LD_PRELOAD; cd " + quoted(unixPathOf(work.path())) +
                                   " && /usr/bin/wixl -a " + utf8(described.platform) + " -o " + quoted(unixPathOf(msiPath)) +
-                                  " package.wxs > wixl.out 2>&1");
+                                  " package.wxs > wixl.out 2>&1" + cabinet);
     buildOutput_ = testfiles::readBytes(work / L"wixl.out");
     built_ = code == 0 && testfiles::exists(msiPath);
 }

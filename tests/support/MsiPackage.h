@@ -20,6 +20,9 @@ struct MsiPackageDescription {
     // Whether the package records its install folder as InstallLocation of its entry in the list
     // of installed programs (ARPINSTALLLOCATION).
     bool recordInstallLocation = true;
+    // The name of a cabinet beside the package that holds its file (built with gcab); empty: the
+    // cabinet is stored inside the package.
+    std::wstring externalCabinet;
 };
 
 // Runs the system's msiexec with the arguments and waits up to 5 minutes (then ends it);
