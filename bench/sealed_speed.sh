@@ -45,19 +45,8 @@ for side in unsealed sealed; do
     printf 'name_2=Large\r\nexec_2=large.exe\r\nmode_2=INSTALL\r\nargs_2=exit=0\r\n'
   } > "$work/$side/Setup.ini"
 done
-cat > "$work/tools/clean.reg" <<REG
-REGEDIT4
-
-[-HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$suite]
-[-HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$suite]
-[-HKEY_CURRENT_USER\\Software\\Brennik\\$suite]
-
-[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce]
-"Setup"=-
-
-[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce]
-"Setup"=-
-REG
+source "$root/bench/suite-clean.sh"
+write_clean_reg "$work/tools/clean.reg" "$suite"
 
 prefix=$build/wine/bench
 bash "$root/scripts/make-prefix.sh" "$prefix" win64

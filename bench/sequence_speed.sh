@@ -44,19 +44,8 @@ x86_64-w64-mingw32-g++ -O2 -s -static -municode -o "$work/tools/answer.exe" "$ro
   done
 } > "$work/media/Setup.ini"
 # What a finished run leaves behind would make the next run a maintenance run: remove it first.
-cat > "$work/tools/clean.reg" <<EOF
-REGEDIT4
-
-[-HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$suite]
-[-HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$suite]
-[-HKEY_CURRENT_USER\\Software\\Brennik\\$suite]
-
-[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce]
-"Setup"=-
-
-[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce]
-"Setup"=-
-EOF
+source "$root/bench/suite-clean.sh"
+write_clean_reg "$work/tools/clean.reg" "$suite"
 
 prefix=$build/wine/bench
 bash "$root/scripts/make-prefix.sh" "$prefix" win64

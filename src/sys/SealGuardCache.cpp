@@ -37,7 +37,10 @@ void SealGuard::discardCopies()
             continue;
         }
         held->file.reset();
-        DeleteFileW(held->path.c_str());
+        // One still mapped (a resource library in use) goes at the next restart.
+        if (!DeleteFileW(held->path.c_str())) {
+            MoveFileExW(held->path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+        }
         held = held_.erase(held);
     }
     for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder) {

@@ -177,13 +177,7 @@ TEST_P(PackageWithACabinet, InstallsFromThePermanentFolder)
     SetupIni ini = suite();
     ini.item(L"Install", packageInstall()).item(L"UnInstall", packageRemoval());
     write(ini);
-    MsiPackageDescription described;
-    described.productCode = kProductCode;
-    described.upgradeCode = kUpgradeCode;
-    described.version = L"2.0.0";
-    described.name = L"Scenario Package";
-    described.fileName = L"scenario.txt";
-    described.folderName = L"ScenarioPackage";
+    MsiPackageDescription described = packageDescription();
     described.externalCabinet = L"scenario.cab";
     const MsiPackage package(described, beside(kPackageFile));
     ASSERT_TRUE(package.built() && testfiles::exists(beside(L"scenario.cab"))) << package.buildOutput();

@@ -31,20 +31,25 @@ void removePackageProduct()
 
 }  // namespace
 
+MsiPackageDescription packageDescription()
+{
+    MsiPackageDescription described;
+    described.productCode = kProductCode;
+    described.upgradeCode = kUpgradeCode;
+    described.version = L"2.0.0";
+    described.name = L"Scenario Package";
+    described.fileName = L"scenario.txt";
+    described.folderName = L"ScenarioPackage";
+    return described;
+}
+
 const std::wstring& packagePath()
 {
     static testfiles::ScratchDir folder(L"scenariopkg");
     static std::wstring path;
     if (path.empty()) {
-        MsiPackageDescription described;
-        described.productCode = kProductCode;
-        described.upgradeCode = kUpgradeCode;
-        described.version = L"2.0.0";
-        described.name = L"Scenario Package";
-        described.fileName = L"scenario.txt";
-        described.folderName = L"ScenarioPackage";
         const std::wstring target = folder / kPackageFile;
-        MsiPackage package(described, target);
+        MsiPackage package(packageDescription(), target);
         if (package.built()) {
             path = target;
         } else {

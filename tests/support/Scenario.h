@@ -1,4 +1,5 @@
 #pragma once
+#include "support/MsiPackage.h"
 #include "support/RegTestKeys.h"
 #include "support/Responder.h"
 #include "support/RestartSimulator.h"
@@ -99,6 +100,8 @@ private:
 };
 
 // The package file (built by wixl once per test program run).
+// What the package is: its product and upgrade codes, version, file and folder.
+MsiPackageDescription packageDescription();
 const std::wstring& packagePath();
 
 }  // namespace scenario
