@@ -166,7 +166,8 @@ TEST_P(EndedAtALogLine, EndsInstalledWithEveryItemRunFromAWholeFile)
     setup().kill();
     if (setupstate::runValue().has_value()) {
         resumeToTheEnd();
-    } else {
+    } else if (!setupstate::uninstallEntryExists()) {
+        // Ended before the run-once entry was written: nothing resumes, the same command does.
         setup().start(L"");
         answer(kDisconnectDevice, IDOK);
         finish();
