@@ -63,9 +63,8 @@ SuiteFiles SuiteFiles::of(const SetupFileModel& model, const std::wstring& setup
         // The package's external cabinets, which Windows Installer takes from the package's folder.
         const std::wstring exec = item.value(L"exec");
         if (!exec.empty() && SealRecord::isSafeName(exec) && fileExists(model.folder + exec)) {
-            const std::wstring folder = exec.substr(0, exec.find_last_of(L'\\') + 1);
-            for (const std::wstring& cabinet : MsiApi::externalCabinets(model.folder + exec)) {
-                names.push_back(folder + cabinet);
+            for (const std::wstring& cabinet : MsiApi::suiteCabinets(model.folder, exec)) {
+                names.push_back(cabinet);
             }
         }
         for (const std::wstring& name : names) {

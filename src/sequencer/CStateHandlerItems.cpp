@@ -137,19 +137,25 @@ void CStateHandler::copyItemFiles()
     }
 }
 
-// A package's external cabinets travel with it: Windows Installer looks for them beside it.
+// A package's external cabinets travel with it: Windows Installer looks for them beside it. A
+// sealed package's cabinets are sealed with it and copied when they were checked; a run from the
+// permanent folder has nothing to copy: neither reads the package.
 void CStateHandler::copyPackageCabinets(int item)
 {
     const std::wstring exec = CFileParser::GetEventValue(eventsMap, item, L"exec");
     const std::wstring mode = textcase::upper(CFileParser::GetEventValue(eventsMap, item, L"mode"));
-    if (exec.empty() || !PathIsRelativeW(exec.c_str()) || !msiarguments::passesFilesToMsiexec(mode)) {
+    if (exec.empty() || !PathIsRelativeW(exec.c_str()) || !msiarguments::passesFilesToMsiexec(mode) ||
+        SealGuard::process().cached(exec)) {
         return;
     }
-    const std::wstring folder = exec.substr(0, exec.find_last_of(L'\\') + 1);
-    for (const std::wstring& cabinet : MsiApi::externalCabinets(winUtils->GetApplicationSourceDir() + L"\\" + exec)) {
+    const std::wstring source = winUtils->GetApplicationSourceDir();
+    if (source == winUtils->GetApplicationDestinationDir()) {
+        return;
+    }
+    for (const std::wstring& cabinet : MsiApi::suiteCabinets(source + L"\\", exec)) {
         // A name that would leave the permanent folder is not the suite's: never written.
-        if (SealRecord::isSafeName(folder + cabinet)) {
-            copyItemFile(folder + cabinet);
+        if (SealRecord::isSafeName(cabinet)) {
+            copyItemFile(cabinet);
         }
     }
 }

@@ -88,4 +88,14 @@ std::vector<std::wstring> externalCabinets(const std::wstring& package)
     }
 }
 
+std::vector<std::wstring> suiteCabinets(const std::wstring& suiteFolder, const std::wstring& package)
+{
+    const std::wstring folder = package.substr(0, package.find_last_of(L'\\') + 1);
+    std::vector<std::wstring> cabinets = externalCabinets(suiteFolder + package);
+    for (std::wstring& cabinet : cabinets) {
+        cabinet.insert(0, folder);
+    }
+    return cabinets;
+}
+
 }  // namespace MsiApi

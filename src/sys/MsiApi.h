@@ -19,5 +19,8 @@ UINT enumRelatedProducts(const wchar_t* upgradeCode, DWORD reserved, DWORD index
 // The cabinets that a package takes from its own folder (the Media table's cabinets that are not
 // stored inside it), as the table names them; none when the package cannot be read.
 std::vector<std::wstring> externalCabinets(const std::wstring& package);
+// The same for a package of a suite (`package` relative to `suiteFolder`, which ends with "\\"):
+// the cabinets' names relative to the suite's folder.
+std::vector<std::wstring> suiteCabinets(const std::wstring& suiteFolder, const std::wstring& package);
 
 }  // namespace MsiApi

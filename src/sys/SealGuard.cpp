@@ -55,6 +55,7 @@ bool SealGuard::checkAtStart(const Places& places)
     if (!cacheFolder_.empty()) {
         startLines_.push_back(L"Each is copied into the permanent folder as it is checked, and read only there: " +
                               cacheFolder_);
+        makeFolder(cacheFolder_.substr(0, cacheFolder_.size() - 1));
     }
     checkHeld(setupFileName_, places.setupFile);
     for (const wchar_t* library : kLibraries) {
@@ -90,7 +91,9 @@ SealedFile SealGuard::checkFile(const SealEntry& entry, const std::wstring& path
     if (cacheFolder_.empty()) {
         return SealedFile::check(path, entry);
     }
-    makeFoldersFor(entry.name);
+    for (size_t slash = entry.name.find(L'\\'); slash != std::wstring::npos; slash = entry.name.find(L'\\', slash + 1)) {
+        makeFolder(cacheFolder_ + entry.name.substr(0, slash));
+    }
     return SealedFile::checkCopying(path, entry, cacheFolder_ + entry.name + L".partial");
 }
 

@@ -89,7 +89,7 @@ private:
     void hold(SealedFile& file);
     void holdInPlace(const Places& places);
     const Held* findHeld(const std::wstring& name) const;
-    bool makeFoldersFor(const std::wstring& name);
+    void makeFolder(const std::wstring& folder);
     void discardCopies();
 
     SuiteSeal seal_;

@@ -10,22 +10,12 @@ SealGuard::~SealGuard()
     discardCopies();
 }
 
-bool SealGuard::makeFoldersFor(const std::wstring& name)
+// A folder of the cache made by this run is removed with the copies when the run does not go
+// ahead. One that cannot be made shows as the copy into it failing.
+void SealGuard::makeFolder(const std::wstring& folder)
 {
-    std::wstring folder = cacheFolder_.substr(0, cacheFolder_.size() - 1);
-    size_t start = 0;
-    for (;;) {
-        if (ProtectedFolder::create(folder)) {
-            madeFolders_.push_back(folder);
-        } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
-            return false;
-        }
-        const size_t slash = name.find(L'\\', start);
-        if (slash == std::wstring::npos) {
-            return true;
-        }
-        folder = cacheFolder_ + name.substr(0, slash);
-        start = slash + 1;
+    if (ProtectedFolder::create(folder)) {
+        madeFolders_.push_back(folder);
     }
 }
 
