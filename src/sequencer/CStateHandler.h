@@ -1,6 +1,6 @@
 #pragma once
 #include "sequencer/FailedItems.h"
-#include "sequencer/ItemJudgement.h"
+#include "sequencer/ItemStep.h"
 #include "sequencer/RunOutcome.h"
 #include "base/SequencerStates.h"
 #include "sys/SealGuard.h"
@@ -66,7 +66,6 @@ private:
         bool is64 = false;
         bool overlodeMode = false;
         bool rollBackExecuted = false;
-        bool isSkipped = false;
         bool isLastItem = false;
         std::wstring runValue;
         // A roll-back began before the last install item: the loop takes one more turn even
@@ -116,17 +115,20 @@ private:
     void skipForBitness(const FileAction& fa, bool is64Variant);
     void executeItem(FileAction& fa, CCommandExecuter& executer);
     // Runs the item, and again while Windows Installer is busy and retries are left.
-    sequencer::ItemDecision executeWithRetries(FileAction& fa, CCommandExecuter& executer, int item);
+    sequencer::ItemStep executeWithRetries(FileAction& fa, CCommandExecuter& executer, int item);
     // The full path of the item's file in the permanent folder; empty when it is not there (a
     // program of Windows', or an operation that names no file).
     std::wstring copiedItemFile(const std::wstring& exec) const;
     std::vector<std::wstring> itemFiles(int item) const;
     std::vector<SealGuard::ItemFile> checkItemFiles(int item, const std::wstring& name);
     void copyItemFile(const std::wstring& exec);
-    sequencer::ItemContext itemContext(int item) const;
-    // Logs the decision on an item's result and keeps the record of failed items; the result
-    // ValidateExecution judges.
-    DWORD noteResult(int item, const std::wstring& name, const sequencer::ItemDecision& decision);
+    // What the item's keys and the run say about the item at mapIter.
+    sequencer::ItemFacts itemFacts(int item, const std::wstring& reboot) const;
+    // Logs the decision on an item's result and keeps the record of failed items.
+    void noteResult(int item, const std::wstring& name, const sequencer::ItemStep& step);
+    // Applies a judged item's step: its restart, the end of the sequence, a cancel, a roll-back.
+    void judge(const sequencer::ItemStep& step, const std::wstring& reboot, bool lastItem);
+    void continueAfter(const sequencer::ItemStep& step, const std::wstring& reboot);
     [[noreturn]] void stopForBusyInstaller(int item, const std::wstring& name, DWORD result);
     // The item's file is not the one the suite's author sealed: nothing more runs.
     [[noreturn]] void stopForChangedFile(int item, const std::wstring& name, const std::wstring& file);
@@ -156,7 +158,6 @@ private:
     void closeSequenceDialog();
     void keepLanguage();
     void writeUninstallEntry();
-    bool appendRunValueFlag(const std::wstring& flag);
     bool performTrue(bool lastItem, bool suppressed);
     bool performAuto(bool lastItem);
     void restartAccepted(bool lastItem, const wchar_t* cleanupLog);

@@ -260,7 +260,6 @@ bool CStateHandler::runOneItem()
         break;
     }
     SETUP_LOG(kRun, L"<<< End of subitem <<<");
-    run_.isSkipped = false;
     SETUP_LOG(kRun, Format(L"compCnt=%d, compOKCnt=%d, compNOKCnt=%d, compNECnt=%d", compCnt, compOKCnt, compNOKCnt,
                            compNECnt));
     return true;
@@ -292,7 +291,6 @@ void CStateHandler::skipForBitness(const FileAction& fa, bool is64Variant)
                                 : L"Current section is marked as a 32 bit component, but since we're running on a "
                                   L"64 bit OS we're skipping it...");
     ++compNECnt;
-    run_.isSkipped = true;
     SETUP_LOG(kRun, L"TRACE: mapIter++");
     ++mapIter;
     const std::wstring reboot = upper(fa.sReboot);
@@ -362,23 +360,25 @@ void CStateHandler::executeItem(FileAction& fa, CCommandExecuter& executer)
         SETUP_LOG(kRun, L"Setting CommandExecutor inInstallState to true.");
         executer.inInstallState = true;
     }
-    const sequencer::ItemDecision decision = executeWithRetries(fa, executer, n);
+    const sequencer::ItemStep step = executeWithRetries(fa, executer, n);
     if (itemDialog && textcase::isTrue(CFileParser::GetEventValue(eventsMap, n, L"verbose"))) {
         itemDialog->CloseDialog();
     }
     SETUP_LOG(kRun, L"Clearing overlodeMode flags...");
     run_.overlodeMode = false;
     executer.overloadMode = false;
-    if (decision.action == sequencer::ItemAction::StopBusy) {
-        stopForBusyInstaller(n, fa.sName, decision.result);
+    if (step.next == sequencer::ItemNext::StopBusy) {
+        stopForBusyInstaller(n, fa.sName, step.result);
     }
     ++mapIter;
     run_.isLastItem = mapIter == eventsMap.end();
     // Recorded before it is judged: a restart the judgement starts must not lose a failure.
-    const DWORD dwResult = noteResult(n, fa.sName, decision);
-    ++(dwResult == 0 ? compOKCnt : compNOKCnt);
+    noteResult(n, fa.sName, step);
+    const bool succeeded = step.result == ERROR_SUCCESS || step.successCode ||
+                           step.verdict == sequencer::ItemVerdict::NothingToRemove;
+    ++(succeeded ? compOKCnt : compNOKCnt);
     SETUP_LOG(kRun, L"Taking action based on return value");
-    ValidateExecution(dwResult, fa.sReboot, run_.isLastItem);
+    judge(step, fa.sReboot, run_.isLastItem);
 }
 
 void CStateHandler::startRollBack()
@@ -403,16 +403,31 @@ void CStateHandler::startRollBack()
 
 void CStateHandler::ValidateExecution(DWORD dwResult, std::wstring strReboot, bool bFinished)
 {
-    SETUP_LOG(kValidate, Format(L"==> dwResult=%d, strReboot=\"%s\", bFinished=%s", static_cast<int>(dwResult),
-                                strReboot.c_str(), bFinished ? L"TRUE" : L"FALSE"));
-    if (sequencer::rebootOptionClearsSuppression(strReboot)) {
-        SETUP_LOG(kValidate, L"Clearing PendingRebootSuppressed");
-        registryUtils->SetPendingRebootSuppressedValue(STATE_PENDING_REBOOT_NOT_SUPPRESSED);
+    sequencer::ItemFacts facts;
+    facts.reboot = strReboot;
+    facts.lastItem = bFinished;
+    facts.restartSuppressed = registryUtils->GetPendingRebootSuppressedValue() == STATE_PENDING_REBOOT_SUPPRESSED;
+    judge(sequencer::stepFor(dwResult, facts), strReboot, bFinished);
+}
+
+namespace {
+
+// The result as the judgement log names it: a vital item's failure as "nothing installed", a
+// success by the item's own codes and nothing to remove as a success.
+DWORD loggedResult(const sequencer::ItemStep& step)
+{
+    if (step.next == sequencer::ItemNext::RollBack) {
+        return 0xFFFFFFFFu;
     }
-    const bool suppressed = registryUtils->GetPendingRebootSuppressedValue() == STATE_PENDING_REBOOT_SUPPRESSED;
-    using sequencer::Validation;
-    const Validation action = sequencer::decideValidation(dwResult, strReboot, bFinished, suppressed);
-    switch (dwResult) {
+    if (step.successCode || step.verdict == sequencer::ItemVerdict::NothingToRemove) {
+        return ERROR_SUCCESS;
+    }
+    return step.result;
+}
+
+void logJudgement(DWORD result)
+{
+    switch (result) {
     case ERROR_SUCCESS: SETUP_LOG(kValidate, L"ERROR_SUCCESS, continue"); break;
     case 5:
         SETUP_LOG(kValidate, L"INSTALLSTATE_DEFAULT, do nothing more and return (Cancelled installation)");
@@ -423,38 +438,64 @@ void CStateHandler::ValidateExecution(DWORD dwResult, std::wstring strReboot, bo
         SETUP_LOG(kValidate, L"The requested operation completed successfully.  The system will be restarted so the "
                              L"changes can take effect.");
         break;
-    case ERROR_SUCCESS_REBOOT_REQUIRED:
-        SETUP_LOG(kValidate, L"case ERROR_SUCCESS_REBOOT_REQUIRED");
-        registryUtils->SetPendingRebootValue(STATE_PENDING_REBOOT);
-        break;
+    case ERROR_SUCCESS_REBOOT_REQUIRED: SETUP_LOG(kValidate, L"case ERROR_SUCCESS_REBOOT_REQUIRED"); break;
     default: SETUP_LOG(kValidate, L"Default action, continue"); break;
     }
-    if (action == Validation::Cancelled) {
+}
+
+}  // namespace
+
+void CStateHandler::judge(const sequencer::ItemStep& step, const std::wstring& reboot, bool lastItem)
+{
+    using sequencer::ItemNext;
+    using sequencer::RestartRequest;
+    const DWORD shown = loggedResult(step);
+    SETUP_LOG(kValidate, Format(L"==> dwResult=%d, strReboot=\"%s\", bFinished=%s", static_cast<int>(shown),
+                                reboot.c_str(), lastItem ? L"TRUE" : L"FALSE"));
+    if (step.clearsSuppression) {
+        SETUP_LOG(kValidate, L"Clearing PendingRebootSuppressed");
+        registryUtils->SetPendingRebootSuppressedValue(STATE_PENDING_REBOOT_NOT_SUPPRESSED);
+    }
+    logJudgement(shown);
+    if (step.restartNeeded) {
+        registryUtils->SetPendingRebootValue(STATE_PENDING_REBOOT);
+    }
+    if (step.next == ItemNext::Cancel) {
         run_.itemUnjudged = false;  // the application key goes, and the record with it
-    } else if (action != Validation::RollBack) {
+    } else if (step.next != ItemNext::RollBack) {
         markItemJudged();
     }
-    switch (action) {
-    case Validation::Finish: Finished(strReboot, true); break;
-    case Validation::FinishAfterFailure: Finished(strReboot, false); break;
-    case Validation::FinishRebootRequired: Finished(L"True", true); break;
-    case Validation::StopSuppressed: SETUP_LOG(kValidate, L"STATE_PENDING_REBOOT_SUPPRESSED is set."); break;
-    case Validation::RebootOrExit:
-        if (!PerformRebootIfSet(strReboot, false)) {
-            endRun(1);
-        }
+    switch (step.next) {
+    case ItemNext::Finish:
+        Finished(step.restart == RestartRequest::Ask ? std::wstring(L"True") : reboot, step.finishedWithSuccess);
         break;
-    case Validation::RebootIgnoringResult: PerformRebootIfSet(strReboot, false); break;
-    case Validation::PendingRebootAsk: PerformRebootIfSet(L"True", false); break;
-    case Validation::PendingRebootLater:
-        SETUP_LOG(kValidate, L"Reboot code was returned but setting tells that reboot not shall be promped.");
-        break;
-    case Validation::Cancelled:
+    case ItemNext::Continue: continueAfter(step, reboot); break;
+    case ItemNext::Cancel:
         run_.ending = RunEnding::Cancelled;
         deleteApplicationKeyKeepingFailures();
         registryUtils->DeleteRunValue();
         endRun(1);
-    case Validation::RollBack: startRollBack(); break;
-    case Validation::RebootInitiated: run_.ending = RunEnding::RestartStarted; endRun(0);
+    case ItemNext::RollBack: startRollBack(); break;
+    case ItemNext::RestartStarted: run_.ending = RunEnding::RestartStarted; endRun(0);
+    case ItemNext::Retry:
+    case ItemNext::StopBusy: break;  // never judged
+    }
+}
+
+// The restart a judged item asks for before the next item.
+void CStateHandler::continueAfter(const sequencer::ItemStep& step, const std::wstring& reboot)
+{
+    using sequencer::RestartRequest;
+    switch (step.restart) {
+    case RestartRequest::None: SETUP_LOG(kValidate, L"STATE_PENDING_REBOOT_SUPPRESSED is set."); break;
+    case RestartRequest::ItemOption:
+        if (!PerformRebootIfSet(reboot, false) && step.declineEnds) {
+            endRun(1);
+        }
+        break;
+    case RestartRequest::Ask: PerformRebootIfSet(L"True", false); break;
+    case RestartRequest::LeaveForEnd:
+        SETUP_LOG(kValidate, L"Reboot code was returned but setting tells that reboot not shall be promped.");
+        break;
     }
 }

@@ -130,26 +130,28 @@ bool CStateHandler::itemsFailedAtEnd() const
     return run_.itemsFailed || (run_.failuresRead && sequence && !run_.failures.of(state).empty());
 }
 
-sequencer::ItemContext CStateHandler::itemContext(int item) const
+sequencer::ItemFacts CStateHandler::itemFacts(int item, const std::wstring& reboot) const
 {
-    sequencer::ItemContext context;
-    context.vital = textcase::isTrue(CFileParser::GetEventValue(eventsMap, item, L"vital"));
-    context.successCodes = ParseExitCodeList(CFileParser::GetEventValue(eventsMap, item, L"success_codes"));
-    for (const std::wstring& piece : context.successCodes.unreadable) {
+    sequencer::ItemFacts facts;
+    facts.vital = textcase::isTrue(CFileParser::GetEventValue(eventsMap, item, L"vital"));
+    facts.successCodes = ParseExitCodeList(CFileParser::GetEventValue(eventsMap, item, L"success_codes"));
+    for (const std::wstring& piece : facts.successCodes.unreadable) {
         SETUP_LOG(kRun, Format(L"WARNING: success_codes_%d: \"%s\" is no exit code and is ignored", item,
                                piece.c_str()));
     }
+    facts.reboot = reboot;
     // A rerun of failed items finds the suite installed: its failure is told, not rolled back.
-    context.installing = run_.sectionState == STATE_INSTALL && !run_.rerunFailed;
-    context.removing = run_.sectionState == STATE_UNINSTALL;
-    context.attended = !ProcessSwitches().unattended();
-    context.busyRetriesLeft = sequencer::kBusyRetries;
-    return context;
+    facts.installing = run_.sectionState == STATE_INSTALL && !run_.rerunFailed;
+    facts.removing = run_.sectionState == STATE_UNINSTALL;
+    facts.attended = !ProcessSwitches().unattended();
+    facts.busyRetriesLeft = sequencer::kBusyRetries;
+    facts.lastItem = std::next(mapIter) == eventsMap.end();
+    return facts;
 }
 
-sequencer::ItemDecision CStateHandler::executeWithRetries(FileAction& fa, CCommandExecuter& executer, int item)
+sequencer::ItemStep CStateHandler::executeWithRetries(FileAction& fa, CCommandExecuter& executer, int item)
 {
-    sequencer::ItemContext context = itemContext(item);
+    sequencer::ItemFacts facts = itemFacts(item, fa.sReboot);
     // The file that runs is the copy in the permanent folder, named by its full path, and is held
     // unchanged until the item ends.
     const std::wstring copy = copiedItemFile(fa.sExe);
@@ -158,17 +160,19 @@ sequencer::ItemDecision CStateHandler::executeWithRetries(FileAction& fa, CComma
     for (;;) {
         const DWORD result = executer.Execute(file, fa.sWait, fa.sMode, fa.sArgs, fa.sCheck, fa.sUpgrade,
                                               fa.sFromVer, fa.sToVer);
-        const sequencer::ItemDecision decision = sequencer::decideItem(result, context);
-        if (decision.action != sequencer::ItemAction::Retry) {
-            return decision;
+        facts.restartSuppressed =
+            registryUtils->GetPendingRebootSuppressedValue() == STATE_PENDING_REBOOT_SUPPRESSED;
+        const sequencer::ItemStep step = sequencer::stepFor(result, facts);
+        if (step.next != sequencer::ItemNext::Retry) {
+            return step;
         }
-        const int retry = sequencer::kBusyRetries - context.busyRetriesLeft + 1;
+        const int retry = sequencer::kBusyRetries - facts.busyRetriesLeft + 1;
         SETUP_LOG(kRun, Format(L"Item %d (%s) ended with exit code %u: %s; starting it again in %u seconds (retry %d "
                                L"of %d)",
                                item, fa.sName.c_str(), static_cast<unsigned>(result), busyReason(result),
-                               static_cast<unsigned>(decision.waitMs / 1000), retry, sequencer::kBusyRetries));
-        Sleep(decision.waitMs);
-        --context.busyRetriesLeft;
+                               static_cast<unsigned>(step.waitMs / 1000), retry, sequencer::kBusyRetries));
+        Sleep(step.waitMs);
+        --facts.busyRetriesLeft;
     }
 }
 
@@ -193,33 +197,31 @@ std::vector<SealGuard::ItemFile> CStateHandler::checkItemFiles(int item, const s
     return held;
 }
 
-DWORD CStateHandler::noteResult(int item, const std::wstring& name, const sequencer::ItemDecision& decision)
+void CStateHandler::noteResult(int item, const std::wstring& name, const sequencer::ItemStep& step)
 {
     using sequencer::ItemVerdict;
-    const unsigned code = static_cast<unsigned>(decision.result);
-    if (decision.verdict == ItemVerdict::Failed) {
-        SETUP_LOG(kRun, Format(decision.rollsBack
-                                   ? L"ERROR: Item %d (%s) failed with exit code %u; the item is vital, the "
-                                     L"installation is rolled back"
-                                   : L"ERROR: Item %d (%s) failed with exit code %u; the sequence goes on",
+    const unsigned code = static_cast<unsigned>(step.result);
+    if (step.verdict == ItemVerdict::Failed) {
+        SETUP_LOG(kRun, Format(step.rollsBack ? L"ERROR: Item %d (%s) failed with exit code %u; the item is vital, the "
+                                                L"installation is rolled back"
+                                              : L"ERROR: Item %d (%s) failed with exit code %u; the sequence goes on",
                                item, name.c_str(), code));
-        const std::wstring meaning = sequencer::installerErrorText(decision.result);
+        const std::wstring meaning = sequencer::installerErrorText(step.result);
         if (!meaning.empty()) {
             SETUP_LOG(kRun, Format(L"Exit code %u: %s", code, meaning.c_str()));
         }
-    } else if (decision.successCode) {
+    } else if (step.successCode) {
         SETUP_LOG(kRun, Format(L"Item %d (%s) ended with exit code %u, one of its success codes", item, name.c_str(),
                                code));
-    } else if (decision.verdict == ItemVerdict::NothingToRemove) {
+    } else if (step.verdict == ItemVerdict::NothingToRemove) {
         SETUP_LOG(kRun, Format(L"Item %d (%s): nothing of it is installed, nothing to remove", item, name.c_str()));
     }
-    if (sequencer::recordResult(failures(), run_.sectionState, item, decision)) {
-        if (decision.verdict != ItemVerdict::Failed) {
+    if (sequencer::applyRecordChange(failures(), run_.sectionState, item, step)) {
+        if (step.verdict != ItemVerdict::Failed) {
             SETUP_LOG(kRun, Format(L"Item %d (%s) succeeded and is no longer recorded as failed", item, name.c_str()));
         }
         saveFailures();
     }
-    return decision.judgedResult;
 }
 
 void CStateHandler::stopForBusyInstaller(int item, const std::wstring& name, DWORD result)

@@ -8,20 +8,14 @@
 bool CStateHandler::setRestartRejected()
 {
     const wchar_t* const fn = L"CStateHandler::setRestartRejected";
-    int changes = 0;
     std::wstring runValue;
-    const bool gotRV = registryUtils->GetRunValue(runValue);
-    if (runValue.find(L"/restart_rejected") != std::wstring::npos) {
+    const sequencer::FlagAppend added = sequencer::appendFlag(*registryUtils, L"/restart_rejected", runValue);
+    const bool changed = added == sequencer::FlagAppend::Appended || added == sequencer::FlagAppend::Written;
+    if (added == sequencer::FlagAppend::AlreadyThere) {
         SETUP_LOG(fn, L"Flag /restart_rejected already added...");
-    } else if (gotRV) {
-        runValue += L" /restart_rejected";
-        changes = registryUtils->SetRunValue(runValue) ? 1 : 0;
-    } else if (registryUtils->SetRunValue() && registryUtils->GetRunValue(runValue)) {
-        runValue += L" /restart_rejected";
-        changes = registryUtils->SetRunValue(runValue) ? 1 : 0;
     }
-    SETUP_LOG(fn, Format(L"Updated values; runValue=\"%s\", changes=%d", runValue.c_str(), changes));
-    return changes == 1;
+    SETUP_LOG(fn, Format(L"Updated values; runValue=\"%s\", changes=%d", runValue.c_str(), changed ? 1 : 0));
+    return changed;
 }
 
 bool CStateHandler::clearRestartRejected()
@@ -47,21 +41,11 @@ bool CStateHandler::setFinishFlag()
     }
     SETUP_LOG(fn, Format(L"==> setFinishFlag() currState=%d, flag2Add=%s", state, flag));
     std::wstring runValue;
-    const bool gotRV = registryUtils->GetRunValue(runValue);
-    if (runValue.find(flag) != std::wstring::npos) {
-        SETUP_LOG(fn, Format(L"Flag (\"%s\") already added...", flag));
-        SETUP_LOG(fn, Format(L"No update to run value (\"%s\")...", flag));
-        return false;
-    }
-    if (gotRV) {
-        if (registryUtils->SetRunValue(runValue + L" " + flag)) {
-            SETUP_LOG(fn, Format(L"Run value updated with \"%s\"...", flag));
-            return true;
-        }
-    } else if (registryUtils->SetRunValue() && registryUtils->GetRunValue(runValue) &&
-               registryUtils->SetRunValue(runValue + L" " + flag)) {
-        SETUP_LOG(fn, Format(L"Run value written (\"%s\")...", flag));
-        return true;
+    switch (sequencer::appendFlag(*registryUtils, flag, runValue)) {
+    case sequencer::FlagAppend::AlreadyThere: SETUP_LOG(fn, Format(L"Flag (\"%s\") already added...", flag)); break;
+    case sequencer::FlagAppend::Appended: SETUP_LOG(fn, Format(L"Run value updated with \"%s\"...", flag)); return true;
+    case sequencer::FlagAppend::Written: SETUP_LOG(fn, Format(L"Run value written (\"%s\")...", flag)); return true;
+    case sequencer::FlagAppend::Failed: break;
     }
     SETUP_LOG(fn, Format(L"No update to run value (\"%s\")...", flag));
     return false;

@@ -1,6 +1,7 @@
 #include "sequencer/RunValueFlags.h"
 
 #include "base/SequencerStates.h"
+#include "registry/CRegistryUtils.h"
 
 namespace sequencer {
 
@@ -22,6 +23,22 @@ const wchar_t* finishFlagFor(int state)
     case STATE_REPAIR: return L"/fRep";
     default: return nullptr;
     }
+}
+
+FlagAppend appendFlag(CRegistryUtils& registry, const std::wstring& flag, std::wstring& runValue)
+{
+    const bool gotRV = registry.GetRunValue(runValue);
+    if (runValue.find(flag) != std::wstring::npos) {
+        return FlagAppend::AlreadyThere;
+    }
+    if (!gotRV && !(registry.SetRunValue() && registry.GetRunValue(runValue))) {
+        return FlagAppend::Failed;
+    }
+    runValue += L" " + flag;
+    if (!registry.SetRunValue(runValue)) {
+        return FlagAppend::Failed;
+    }
+    return gotRV ? FlagAppend::Appended : FlagAppend::Written;
 }
 
 }  // namespace sequencer

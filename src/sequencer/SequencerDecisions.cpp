@@ -31,42 +31,10 @@ std::optional<std::size_t> rerunPosition(int recordState, int recordItem, int st
     return static_cast<std::size_t>(found - items.begin());
 }
 
-bool rebootOptionClearsSuppression(const std::wstring& strReboot)
-{
-    return strReboot == L"True" || strReboot == L"Auto";
-}
-
 bool rebootOptionAsksRestart(const std::wstring& strReboot)
 {
     const std::wstring u = upper(strReboot);
     return u == L"TRUE" || u == L"AUTO";
-}
-
-Validation decideValidation(DWORD dwResult, const std::wstring& strReboot, bool bFinished, bool suppressed)
-{
-    switch (dwResult) {
-    case ERROR_SUCCESS:
-        if (bFinished) {
-            return Validation::Finish;
-        }
-        return suppressed ? Validation::StopSuppressed : Validation::RebootOrExit;
-    case 5:
-        return Validation::Cancelled;
-    case 0xFFFFFFFFu:
-        return Validation::RollBack;
-    case ERROR_SUCCESS_REBOOT_INITIATED:
-        return Validation::RebootInitiated;
-    case ERROR_SUCCESS_REBOOT_REQUIRED:
-        if (bFinished) {
-            return Validation::FinishRebootRequired;
-        }
-        return strReboot == L"False" ? Validation::PendingRebootLater : Validation::PendingRebootAsk;
-    default:
-        if (bFinished) {
-            return Validation::FinishAfterFailure;
-        }
-        return suppressed ? Validation::StopSuppressed : Validation::RebootIgnoringResult;
-    }
 }
 
 std::optional<std::wstring> appendSharedFolder(const std::wstring& path, const std::wstring& sharedFolder)

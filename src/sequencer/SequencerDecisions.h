@@ -19,28 +19,8 @@ std::size_t positionFromInternalState(int internalState, const std::vector<int>&
 std::optional<std::size_t> rerunPosition(int recordState, int recordItem, int state, int internalState,
                                          const std::vector<int>& items);
 
-// "True" and "Auto" exactly (case-sensitive) clear the restart suppression before an item is judged.
-bool rebootOptionClearsSuppression(const std::wstring& strReboot);
-
 // An item's restart option, upper-cased, asks for a restart ("TRUE" or "AUTO").
 bool rebootOptionAsksRestart(const std::wstring& strReboot);
-
-// What ValidateExecution does with an item's exit code.
-enum class Validation {
-    Finish,                  // Finished(strReboot, true)
-    FinishAfterFailure,      // Finished(strReboot, false)
-    FinishRebootRequired,    // PendingReboot raised, Finished("True", true)
-    StopSuppressed,          // restart prompts suppressed: nothing more
-    RebootOrExit,            // PerformRebootIfSet(strReboot); a decline ends the process with 1
-    RebootIgnoringResult,    // PerformRebootIfSet(strReboot); its result is not used
-    PendingRebootAsk,        // PendingReboot raised, PerformRebootIfSet("True"), result not used
-    PendingRebootLater,      // PendingReboot raised, the restart is left for the end of the sequence
-    Cancelled,               // application key and run value removed, exit code 1
-    RollBack,                // switch to [UnInstall] from its first item
-    RebootInitiated,         // the item restarts Windows itself: exit code 0
-};
-
-Validation decideValidation(DWORD dwResult, const std::wstring& strReboot, bool bFinished, bool suppressed);
 
 // The machine-wide Path with the shared folder appended (one ";" between), or nothing when the
 // folder is empty or already in it (compared without regard to letter case).

@@ -6,49 +6,8 @@
 
 using namespace sequencer;
 
-TEST(ValidateExecutionTable, EveryExitCodeAndOption)
+TEST(RebootOption, AsksForARestartInAnyLetterCase)
 {
-    struct Case {
-        DWORD result;
-        const wchar_t* reboot;
-        bool finished;
-        bool suppressed;
-        Validation expected;
-    };
-    const Case cases[] = {
-        {0, L"TRUE", true, false, Validation::Finish},
-        {0, L"TRUE", true, true, Validation::Finish},
-        {0, L"TRUE", false, false, Validation::RebootOrExit},
-        {0, L"", false, true, Validation::StopSuppressed},
-        {5, L"", false, false, Validation::Cancelled},
-        {5, L"", true, true, Validation::Cancelled},
-        {0xFFFFFFFFu, L"TRUE", true, false, Validation::RollBack},
-        {0xFFFFFFFFu, L"", false, false, Validation::RollBack},
-        {1641, L"", false, false, Validation::RebootInitiated},
-        {3010, L"False", true, false, Validation::FinishRebootRequired},
-        {3010, L"False", false, false, Validation::PendingRebootLater},
-        {3010, L"FALSE", false, false, Validation::PendingRebootAsk},
-        {3010, L"", false, false, Validation::PendingRebootAsk},
-        {3010, L"", false, true, Validation::PendingRebootAsk},
-        {1603, L"", true, false, Validation::FinishAfterFailure},
-        {1603, L"AUTO", false, false, Validation::RebootIgnoringResult},
-        {1603, L"AUTO", false, true, Validation::StopSuppressed},
-        {1, L"", false, false, Validation::RebootIgnoringResult},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.expected, decideValidation(c.result, c.reboot, c.finished, c.suppressed))
-            << c.result << " " << testing::PrintToString(std::wstring(c.reboot)) << " finished=" << c.finished
-            << " suppressed=" << c.suppressed;
-    }
-}
-
-TEST(ValidateExecutionTable, OnlyExactTrueAndAutoClearSuppression)
-{
-    EXPECT_TRUE(rebootOptionClearsSuppression(L"True"));
-    EXPECT_TRUE(rebootOptionClearsSuppression(L"Auto"));
-    for (const wchar_t* other : {L"TRUE", L"true", L"AUTO", L"False", L""}) {
-        EXPECT_FALSE(rebootOptionClearsSuppression(other)) << testing::PrintToString(std::wstring(other));
-    }
     EXPECT_TRUE(rebootOptionAsksRestart(L"auto"));
     EXPECT_TRUE(rebootOptionAsksRestart(L"True"));
     EXPECT_FALSE(rebootOptionAsksRestart(L"yes"));
