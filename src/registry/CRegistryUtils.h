@@ -50,8 +50,9 @@ public:
     bool SetRerunFailedItemsValue(bool rerun);
     bool GetRerunFailedItemsValue();
 
-    // The run-once entry.
-    bool SetRunValue();
+    // The run-once entry. SetRunValue() writes the command that resumes this run (given back in
+    // `written`).
+    bool SetRunValue(std::wstring* written = nullptr);
     bool SetRunValue(const std::wstring& commandLine);
     bool GetRunValue(std::wstring& commandLine);
     bool DeleteRunValue();

@@ -32,7 +32,7 @@ std::wstring setRunLine(const std::wstring& commandLine, const std::wstring& hiv
 
 }  // namespace
 
-bool CRegistryUtils::SetRunValue()
+bool CRegistryUtils::SetRunValue(std::wstring* written)
 {
     const wchar_t* const fn = L"CRegistryUtils::SetRunValue";
     return Guarded(fn, __LINE__, UnknownOnly(false), [&] {
@@ -40,6 +40,9 @@ bool CRegistryUtils::SetRunValue()
         const std::wstring commandLine = L"\"" + CWinUtils().GetApplicationDestinationPath() + L"\" /startup" +
                                          ProcessSwitches().asCommandLine();
         const std::wstring hiveName = writeRunValue(commandLine);
+        if (written != nullptr) {
+            *written = commandLine;
+        }
         REG_LOG(fn, setRunLine(commandLine, hiveName));
         return true;
     });

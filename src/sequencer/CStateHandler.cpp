@@ -24,6 +24,7 @@ const unsigned kNotAdmin = 138;
 CStateHandler::CStateHandler()
     : fileParser(&CFileParser::getInstance()),
       registryUtils(&CRegistryUtils::getInstance()),
+      store_(*registryUtils),
       winUtils(std::make_unique<CWinUtils>()),
       mapIter(eventsMap.end()),
       rollBackMode(false),
@@ -34,6 +35,7 @@ CStateHandler::CStateHandler()
       compNOKCnt(0),
       compNECnt(0)
 {
+    store_.load();
     SETUP_LOG(L"CStateHandler::CStateHandler", L"Created");
 }
 
@@ -71,7 +73,7 @@ void CStateHandler::restartWindows()
 // of the same command can tell whether it happened.
 bool CStateHandler::askForRestart()
 {
-    registryUtils->SetRestartAskedMark();
+    store_.markRestartAsked();
     const bool accepted = CDlgManager::getInstance().showRestartDialog(fileParser->GetSetting(L"app_name"));
     if (!accepted) {
         run_.ending = RunEnding::RestartNeeded;
@@ -82,16 +84,16 @@ bool CStateHandler::askForRestart()
 bool CStateHandler::resumeOutstandingSequence(std::vector<std::wstring>& args)
 {
     std::wstring runValue;
-    if (!registryUtils->GetRunValue(runValue)) {
+    if (!store_.runOnce(runValue)) {
         return true;
     }
-    if (registryUtils->RestartAskedMarkExists()) {
+    if (store_.record().restartAsked) {
         SETUP_LOG(kRun, L"Unattended: Windows has not restarted since the restart was asked for, nothing is run.");
         run_.ending = RunEnding::RestartNeeded;
         return false;
     }
     SETUP_LOG(kRun, L"Unattended: resuming the outstanding sequence as the run-once entry would: " + runValue);
-    registryUtils->DeleteRunValue();
+    store_.deleteRunOnce();
     args = ParseRunSwitches(SplitCommandLine(runValue)).arguments;
     return true;
 }
@@ -143,6 +145,7 @@ void CStateHandler::runSequence()
     SETUP_LOG(kRun, L"==> Run()");
     fileParser->ParseIniFile();
     run_ = RunState{};
+    store_.load();
     run_.appName = fileParser->GetSetting(L"app_name");
     CLangUtilities& lang = CLangUtilities::getInstance();
     if (!run_.appName.empty()) {
@@ -182,7 +185,7 @@ bool CStateHandler::scanArguments(const std::vector<std::wstring>& args)
         const std::wstring& arg = args[static_cast<size_t>(i)];
         SETUP_LOG(kRun, Format(L"__argc: %d, __targs[%d]: %s", argc, i, arg.c_str()));
         std::wstring runValue;
-        const bool gotRV = registryUtils->GetRunValue(runValue);
+        const bool gotRV = store_.runOnce(runValue);
         const std::size_t pos = arg.find(L"-l");
         const int langFound = pos == std::wstring::npos ? -1 : static_cast<int>(pos);
         SETUP_LOG(kRun, Format(L"gotRV=%s, langFound=%d", gotRV ? L"TRUE" : L"FALSE", langFound));
@@ -202,8 +205,8 @@ bool CStateHandler::scanArguments(const std::vector<std::wstring>& args)
         }
         if (arg == L"/restart_rejected") {
             SETUP_LOG(kRun, L"A previous restart was rejected, remove pending reboot due manual restart...");
-            registryUtils->SetPendingRebootValue(STATE_NO_PENDING_REBOOT);
-            registryUtils->SetPendingRebootSuppressedValue(STATE_PENDING_REBOOT_NOT_SUPPRESSED);
+            store_.setPendingReboot(STATE_NO_PENDING_REBOOT);
+            store_.setRestartSuppressed(STATE_PENDING_REBOOT_NOT_SUPPRESSED);
             clearRestartRejected();
         } else if (arg == L"/fInst") {
             SETUP_LOG(kRun, L"A previous restart was rejected at last item, finalize install sequence...");

@@ -2,6 +2,7 @@
 #include "sequencer/FailedItems.h"
 #include "sequencer/ItemStep.h"
 #include "sequencer/RunOutcome.h"
+#include "sequencer/SequenceStore.h"
 #include "base/SequencerStates.h"
 #include "sys/SealGuard.h"
 #include "setupfile/SetupTypes.h"
@@ -82,8 +83,7 @@ private:
         bool startedItemChecked = false;
         // Why the run ends, when it does not end as a finished sequence.
         RunEnding ending = RunEnding::Finished;
-        // The items that failed and have not succeeded since ("FailedItems"), read on first use.
-        FailedItems failures;
+        // The record of failed items was consulted: its failures count in the run's outcome.
         bool failuresRead = false;
         // The same version is installed and items of its installation failed: only those run.
         bool rerunFailed = false;
@@ -187,6 +187,7 @@ private:
 
     CFileParser* fileParser;
     CRegistryUtils* registryUtils;
+    SequenceStore store_;
     std::unique_ptr<CWinUtils> winUtils;
     EventMap eventsMap;
     EventMap::iterator mapIter;

@@ -48,8 +48,8 @@ bool CStateHandler::evaluateDependencies()
         SETUP_LOG(kEvaluate, L"<== No dependencies specified, i.e. continue with installation.");
         return true;
     }
-    const int saved = registryUtils->GetInternalStateValue();
-    registryUtils->SetInternalStateValue(0);
+    const int saved = store_.record().position;
+    store_.setPosition(0);
     bool result = true;
     std::wstring missing;
     SETUP_LOG(kEvaluate, L">>> Start [Dependencies] >>>");
@@ -71,7 +71,7 @@ bool CStateHandler::evaluateDependencies()
         }
         SETUP_LOG(kEvaluate, L"<<< End of dependency <<<");
     }
-    registryUtils->SetInternalStateValue(saved);
+    store_.setPosition(saved);
     if (!result) {
         SETUP_LOG(kEvaluate, L"The following component/s is/are missing:\n" + missing);
         CDlgManager::getInstance().showMissingDependenciesDialog(missing);

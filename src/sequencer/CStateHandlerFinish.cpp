@@ -27,7 +27,7 @@ enum TextId : unsigned {
 void CStateHandler::Finished(std::wstring strReboot, bool bFinished)
 {
     SETUP_LOG(kFinished, Format(L"strReboot=\"%s\", bFinished=%s", strReboot.c_str(), yesNo(bFinished)));
-    switch (registryUtils->GetStateValue()) {
+    switch (store_.record().state) {
     case STATE_CHECK:
         SETUP_LOG(kFinished, L"FINISHED: STATE_CHECK");
         SETUP_LOG(kFinished, L"Check of dependencies performed.");
@@ -46,7 +46,7 @@ void CStateHandler::finishedInstall(const std::wstring& strReboot, bool bFinishe
                                 compNOKCnt, compNECnt));
     winUtils->CopyApplication();
     closeSequenceDialog();
-    if (registryUtils->GetPendingRebootValue() == STATE_PENDING_REBOOT) {
+    if (store_.record().pendingReboot == STATE_PENDING_REBOOT) {
         SETUP_LOG(kFinished, L"STATE_PENDING_REBOOT");
         // The sequence is over: the run after the restart must only finish it ("/fInst"). Keeping
         // the language removes the application key with "State", after which no finish flag can
@@ -54,7 +54,7 @@ void CStateHandler::finishedInstall(const std::wstring& strReboot, bool bFinishe
         setFinishFlag();
         keepLanguage();
         PerformRebootIfSet(L"True", bFinished);
-        registryUtils->SetPendingRebootValue(STATE_PENDING_REBOOT);
+        store_.setPendingReboot(STATE_PENDING_REBOOT);
         return;
     }
     SETUP_LOG(kFinished, L"!STATE_PENDING_REBOOT");
@@ -67,9 +67,9 @@ void CStateHandler::finishedInstall(const std::wstring& strReboot, bool bFinishe
         // The entry first and the run-once entry last: a run ended in between is resumed and
         // finishes again (at worst running the suite's items once more), never left unlisted.
         writeUninstallEntry();
-        registryUtils->SetInternalStateValue(0);
-        registryUtils->SetRerunFailedItemsValue(false);
-        registryUtils->DeleteRunValue();
+        store_.setPosition(0);
+        store_.setRerunFailed(false);
+        store_.deleteRunOnce();
         if (!rollBackMode && !reportFailedItems(STATE_INSTALL, kInstalledExceptFailed)) {
             CDlgManager::getInstance().showInstallFinishedDialog();
         }
@@ -79,39 +79,39 @@ void CStateHandler::finishedInstall(const std::wstring& strReboot, bool bFinishe
         SETUP_LOG(kFinished, L"Reboot required anyway (specified in a x64 pkg...");
         keepLanguage();
         PerformRebootIfSet(L"True", bFinished);
-        registryUtils->SetPendingRebootValue(STATE_PENDING_REBOOT);
+        store_.setPendingReboot(STATE_PENDING_REBOOT);
     }
     if (x32RebootFlagged) {
         SETUP_LOG(kFinished, L"Reboot required anyway (specified in a x32 pkg...");
         keepLanguage();
         PerformRebootIfSet(L"True", bFinished);
-        registryUtils->SetPendingRebootValue(STATE_PENDING_REBOOT);
+        store_.setPendingReboot(STATE_PENDING_REBOOT);
     }
 }
 
 void CStateHandler::finishedUnInstall(const std::wstring& strReboot, bool bFinished)
 {
     SETUP_LOG(kFinished, L"FINISHED: STATE_UNINSTALL");
-    if (bFinished && registryUtils->GetPendingRebootSuppressedValue() == STATE_PENDING_REBOOT_SUPPRESSED) {
-        registryUtils->SetPendingRebootSuppressedValue(STATE_PENDING_REBOOT_NOT_SUPPRESSED);
+    if (bFinished && store_.record().restartSuppressed == STATE_PENDING_REBOOT_SUPPRESSED) {
+        store_.setRestartSuppressed(STATE_PENDING_REBOOT_NOT_SUPPRESSED);
     }
     if (rollBackMode) {
         SETUP_LOG(kFinished, L"Skipping internal state value to 0 since rollback has been performed!");
-        registryUtils->SetInternalStateValue(0);
+        store_.setPosition(0);
     }
     closeSequenceDialog();
     if (!rollBackMode) {
         registryUtils->DeleteUnInstallValue();
         winUtils->DeleteApplication();
-        registryUtils->DeleteRunValue();
+        store_.deleteRunOnce();
         if (!reportFailedItems(STATE_UNINSTALL, kItemsFailed)) {
             CDlgManager::getInstance().showFinishedDialog(CLangUtilities::getInstance().LoadStr(kUninstalled));
         }
     }
-    if (registryUtils->GetPendingRebootValue() == STATE_PENDING_REBOOT) {
+    if (store_.record().pendingReboot == STATE_PENDING_REBOOT) {
         PerformRebootIfSet(L"True", bFinished);
-        registryUtils->SetPendingRebootValue(STATE_PENDING_REBOOT);
-    } else if (registryUtils->GetPendingRebootSuppressedValue() != STATE_PENDING_REBOOT_SUPPRESSED) {
+        store_.setPendingReboot(STATE_PENDING_REBOOT);
+    } else if (store_.record().restartSuppressed != STATE_PENDING_REBOOT_SUPPRESSED) {
         PerformRebootIfSet(strReboot, bFinished);
     } else {
         SETUP_LOG(kFinished, L"STATE_PENDING_REBOOT_SUPPRESSED is set.");
@@ -122,13 +122,13 @@ void CStateHandler::finishedUnInstall(const std::wstring& strReboot, bool bFinis
 void CStateHandler::finishedRepair(const std::wstring& strReboot, bool bFinished)
 {
     SETUP_LOG(kFinished, L"FINISHED: STATE_REPAIR");
-    registryUtils->DeleteRunValue();
-    registryUtils->SetStateValue(STATE_INSTALL);
-    registryUtils->SetInternalStateValue(0);
+    store_.deleteRunOnce();
+    store_.setState(STATE_INSTALL);
+    store_.setPosition(0);
     closeSequenceDialog();
-    if (registryUtils->GetPendingRebootValue() == STATE_PENDING_REBOOT) {
+    if (store_.record().pendingReboot == STATE_PENDING_REBOOT) {
         PerformRebootIfSet(L"True", bFinished);
-    } else if (registryUtils->GetPendingRebootSuppressedValue() != STATE_PENDING_REBOOT_SUPPRESSED) {
+    } else if (store_.record().restartSuppressed != STATE_PENDING_REBOOT_SUPPRESSED) {
         PerformRebootIfSet(strReboot, bFinished);
     } else {
         SETUP_LOG(kFinished, L"STATE_PENDING_REBOOT_SUPPRESSED is set.");
@@ -145,9 +145,9 @@ void CStateHandler::finishedDefault(const std::wstring& strReboot, bool bFinishe
     SETUP_LOG(kFinished, L"ERROR: finished, but no state, do what!?");
     registryUtils->DeleteUnInstallValue();
     winUtils->DeleteApplication();
-    registryUtils->DeleteRunValue();
-    registryUtils->SetStateValue(STATE_INSTALL);
-    registryUtils->SetInternalStateValue(0);
+    store_.deleteRunOnce();
+    store_.setState(STATE_INSTALL);
+    store_.setPosition(0);
     PerformRebootIfSet(strReboot, bFinished);
     endRun(1);
 }
@@ -158,14 +158,14 @@ void CStateHandler::finishInstallSeq(std::wstring strReboot)
     SETUP_LOG(fn, L"FINISHED: STATE_INSTALL (finishInstallSeq)");
     winUtils->CopyApplication();
     writeUninstallEntry();
-    registryUtils->SetInternalStateValue(0);
-    registryUtils->SetRerunFailedItemsValue(false);
-    registryUtils->DeleteRunValue();
+    store_.setPosition(0);
+    store_.setRerunFailed(false);
+    store_.deleteRunOnce();
     closeSequenceDialog();
-    if (registryUtils->GetPendingRebootValue() == STATE_PENDING_REBOOT) {
+    if (store_.record().pendingReboot == STATE_PENDING_REBOOT) {
         keepLanguage();
         PerformRebootIfSet(L"True", false);
-        registryUtils->SetPendingRebootValue(STATE_PENDING_REBOOT);
+        store_.setPendingReboot(STATE_PENDING_REBOOT);
     } else if (!PerformRebootIfSet(strReboot, false)) {
         endRun(1);
     }
@@ -178,7 +178,7 @@ void CStateHandler::finishInstallSeq(std::wstring strReboot)
 void CStateHandler::finishUnInstallSeq(std::wstring /*strReboot*/)
 {
     SETUP_LOG(L"CStateHandler::finishUnInstallSeq", L"FINISHED: STATE_UNINSTALL (finishUnInstallSeq)");
-    registryUtils->SetPendingRebootSuppressedValue(STATE_PENDING_REBOOT_NOT_SUPPRESSED);
-    registryUtils->DeleteRegKeys();
+    store_.setRestartSuppressed(STATE_PENDING_REBOOT_NOT_SUPPRESSED);
+    store_.deleteRegistryTraces();
     endRun(0);
 }

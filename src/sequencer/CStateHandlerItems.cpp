@@ -93,9 +93,9 @@ bool CStateHandler::prepare()
     // Setup from there: a run ended while they are copied leaves nothing to resume with a file
     // missing; the same command from the medium starts it again.
     copyItemFiles();
-    registryUtils->SetRunValue();
-    if (registryUtils->GetPendingRebootValue() == STATE_PENDING_REBOOT &&
-        registryUtils->GetPendingRebootSuppressedValue() != STATE_PENDING_REBOOT_SUPPRESSED) {
+    store_.writeRunOnce();
+    if (store_.record().pendingReboot == STATE_PENDING_REBOOT &&
+        store_.record().restartSuppressed != STATE_PENDING_REBOOT_SUPPRESSED) {
         SETUP_LOG(kRun, L"Reboot pending, requesting restart");
         if (askForRestart()) {
             restartWindows();
@@ -228,20 +228,20 @@ bool CStateHandler::runOneItem()
     SETUP_LOG(kRun, L">>> Start of subitem >>>");
     ++compCnt;
     run_.rollBackTurnDue = false;
-    if (registryUtils->GetRunValue(run_.runValue) && run_.runValue.find(L"/restart_rejected") != std::wstring::npos) {
+    if (store_.runOnce(run_.runValue) && run_.runValue.find(L"/restart_rejected") != std::wstring::npos) {
         SETUP_LOG(kRun, L"RunValue contains /restart_rejected flag, i.e. do not continue with the current sequence.");
         run_.ending = RunEnding::RestartNeeded;
         return false;
     }
     CCommandExecuter executer;
-    registryUtils->SetRunValue();
+    store_.writeRunOnce();
     mapIter = std::next(eventsMap.begin(), static_cast<std::ptrdiff_t>(positionToRun()));
     if (mapIter == eventsMap.end()) {
         finishedAtEnd();
         return false;
     }
     markItemStarted(mapIter->first);
-    registryUtils->SetInternalStateValue(mapIter->first + 1);
+    store_.setPosition(mapIter->first + 1);
     FileAction fa = readItem();
     const sequencer::BitnessSkip skip = sequencer::bitnessSkip(fa.s64Bit, fa.s32Bit, run_.is64);
     if (skip != sequencer::BitnessSkip::None) {
@@ -356,7 +356,7 @@ void CStateHandler::executeItem(FileAction& fa, CCommandExecuter& executer)
         itemDialog->ShowDialog(run_.appName, fa.sName, 0);
     }
     executer.setOverInstallationQuestion([] { return CDlgManager::getInstance().showOverInstallationDialog(); });
-    if (registryUtils->GetStateValue() == STATE_INSTALL) {
+    if (store_.record().state == STATE_INSTALL) {
         SETUP_LOG(kRun, L"Setting CommandExecutor inInstallState to true.");
         executer.inInstallState = true;
     }
@@ -383,8 +383,8 @@ void CStateHandler::executeItem(FileAction& fa, CCommandExecuter& executer)
 
 void CStateHandler::startRollBack()
 {
-    registryUtils->SetStateValue(STATE_UNINSTALL);
-    registryUtils->SetInternalStateValue(0);
+    store_.setState(STATE_UNINSTALL);
+    store_.setPosition(0);
     // The failed item's record names the install section: it is removed once the section changed.
     run_.sectionState = STATE_UNINSTALL;
     markItemJudged();
@@ -406,7 +406,7 @@ void CStateHandler::ValidateExecution(DWORD dwResult, std::wstring strReboot, bo
     sequencer::ItemFacts facts;
     facts.reboot = strReboot;
     facts.lastItem = bFinished;
-    facts.restartSuppressed = registryUtils->GetPendingRebootSuppressedValue() == STATE_PENDING_REBOOT_SUPPRESSED;
+    facts.restartSuppressed = store_.record().restartSuppressed == STATE_PENDING_REBOOT_SUPPRESSED;
     judge(sequencer::stepFor(dwResult, facts), strReboot, bFinished);
 }
 
@@ -454,11 +454,11 @@ void CStateHandler::judge(const sequencer::ItemStep& step, const std::wstring& r
                                 reboot.c_str(), lastItem ? L"TRUE" : L"FALSE"));
     if (step.clearsSuppression) {
         SETUP_LOG(kValidate, L"Clearing PendingRebootSuppressed");
-        registryUtils->SetPendingRebootSuppressedValue(STATE_PENDING_REBOOT_NOT_SUPPRESSED);
+        store_.setRestartSuppressed(STATE_PENDING_REBOOT_NOT_SUPPRESSED);
     }
     logJudgement(shown);
     if (step.restartNeeded) {
-        registryUtils->SetPendingRebootValue(STATE_PENDING_REBOOT);
+        store_.setPendingReboot(STATE_PENDING_REBOOT);
     }
     if (step.next == ItemNext::Cancel) {
         run_.itemUnjudged = false;  // the application key goes, and the record with it
@@ -473,7 +473,7 @@ void CStateHandler::judge(const sequencer::ItemStep& step, const std::wstring& r
     case ItemNext::Cancel:
         run_.ending = RunEnding::Cancelled;
         deleteApplicationKeyKeepingFailures();
-        registryUtils->DeleteRunValue();
+        store_.deleteRunOnce();
         endRun(1);
     case ItemNext::RollBack: startRollBack(); break;
     case ItemNext::RestartStarted: run_.ending = RunEnding::RestartStarted; endRun(0);

@@ -29,24 +29,21 @@ const wchar_t* busyReason(DWORD result)
 
 FailedItems& CStateHandler::failures()
 {
-    if (!run_.failuresRead) {
-        run_.failures = FailedItems::parse(registryUtils->GetFailedItemsValue());
-        run_.failuresRead = true;
-    }
-    return run_.failures;
+    run_.failuresRead = true;
+    return store_.failures();
 }
 
 void CStateHandler::saveFailures()
 {
-    registryUtils->SetFailedItemsValue(failures().text());
+    store_.saveFailures(failures());
 }
 
 void CStateHandler::deleteApplicationKeyKeepingFailures()
 {
-    const bool keep = !failures().empty();
-    registryUtils->DeleteApplicationKey();
-    if (keep) {
-        saveFailures();
+    const FailedItems kept = failures();
+    store_.deleteApplicationKey();
+    if (!kept.empty()) {
+        store_.saveFailures(kept);
     }
 }
 
@@ -69,7 +66,7 @@ bool CStateHandler::startRerunOfFailedItems(const wchar_t* fn)
                          L"again",
                          static_cast<int>(failed.size())));
     run_.rerunFailed = true;
-    registryUtils->SetInternalStateValue(0);
+    store_.setPosition(0);
     return true;
 }
 
@@ -127,7 +124,7 @@ bool CStateHandler::itemsFailedAtEnd() const
 {
     const int state = run_.sectionState;
     const bool sequence = state == STATE_INSTALL || state == STATE_UNINSTALL || state == STATE_REPAIR;
-    return run_.itemsFailed || (run_.failuresRead && sequence && !run_.failures.of(state).empty());
+    return run_.itemsFailed || (run_.failuresRead && sequence && !store_.record().failures.of(state).empty());
 }
 
 sequencer::ItemFacts CStateHandler::itemFacts(int item, const std::wstring& reboot) const
@@ -161,7 +158,7 @@ sequencer::ItemStep CStateHandler::executeWithRetries(FileAction& fa, CCommandEx
         const DWORD result = executer.Execute(file, fa.sWait, fa.sMode, fa.sArgs, fa.sCheck, fa.sUpgrade,
                                               fa.sFromVer, fa.sToVer);
         facts.restartSuppressed =
-            registryUtils->GetPendingRebootSuppressedValue() == STATE_PENDING_REBOOT_SUPPRESSED;
+            store_.record().restartSuppressed == STATE_PENDING_REBOOT_SUPPRESSED;
         const sequencer::ItemStep step = sequencer::stepFor(result, facts);
         if (step.next != sequencer::ItemNext::Retry) {
             return step;
@@ -229,9 +226,9 @@ void CStateHandler::stopForBusyInstaller(int item, const std::wstring& name, DWO
     SETUP_LOG(kRun, Format(L"Item %d (%s): Windows Installer is still busy (exit code %u) after %d retries; the run "
                            L"stops here, and the same command runs the item first",
                            item, name.c_str(), static_cast<unsigned>(result), sequencer::kBusyRetries));
-    registryUtils->SetInternalStateValue(item);
+    store_.setPosition(item);
     markItemJudged();
-    registryUtils->SetStoppedBusyMark();
+    store_.markStopped();
     closeSequenceDialog();
     run_.ending = RunEnding::InstallerBusy;
     endRun(1);
@@ -242,12 +239,12 @@ void CStateHandler::stopForChangedFile(int item, const std::wstring& name, const
     SETUP_LOG(kRun, Format(L"ERROR: Item %d (%s): its file %s is not the one the suite's author sealed: nothing more "
                            L"runs; the same command from intact media runs the item first",
                            item, name.c_str(), file.c_str()));
-    registryUtils->SetInternalStateValue(item);
+    store_.setPosition(item);
     markItemJudged();
     // No run-once entry: a later log-on would only start the refusal again. The same command is
     // what resumes, and it finds a restart that an earlier item asked for still pending.
-    registryUtils->DeleteRunValue();
-    registryUtils->SetStoppedBusyMark();
+    store_.deleteRunOnce();
+    store_.markStopped();
     closeSequenceDialog();
     CDlgManager::getInstance().showSealRefusal({file}, run_.appName, true);
     run_.ending = RunEnding::SuiteChanged;

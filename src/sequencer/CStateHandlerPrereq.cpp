@@ -95,13 +95,13 @@ bool CStateHandler::setStartupPreReq(const std::wstring& appName)
     if (!checkUserAuthorities()) {
         return false;
     }
-    if (registryUtils->TakeStoppedBusyMark()) {
+    if (store_.takeStoppedMark()) {
         // The same command again after a stop before an item (a busy Windows Installer, a file
         // that was not the sealed one): Windows has not restarted.
         SETUP_LOG(fn, L"Resumed after a stop before an item, not after a restart: a pending restart is kept");
     } else {
         SETUP_LOG(fn, L"We came from a reboot, clearing pending reboot flag");
-        registryUtils->SetPendingRebootValue(STATE_NO_PENDING_REBOOT);
+        store_.setPendingReboot(STATE_NO_PENDING_REBOOT);
     }
     SETUP_LOG(fn, L"Fetching current directory from registry.");
     winUtils->SetCurrentDir(registryUtils->GetCurrDirValue());
@@ -126,7 +126,7 @@ bool CStateHandler::setUninstallPreReq(const std::wstring& appName)
         return false;
     }
     SETUP_LOG(fn, L"Uninstall argument has been passed, setting STATE_UNINSTALL");
-    registryUtils->SetStateValue(STATE_UNINSTALL);
+    store_.setState(STATE_UNINSTALL);
     storeUserDirectory(fn);
     if (!CDlgManager::getInstance().showUnInstallationDialog() || !disconnectDeviceConfirmed(fn)) {
         return false;
@@ -143,7 +143,7 @@ bool CStateHandler::setRepairPreReq(const std::wstring& appName)
         return false;
     }
     SETUP_LOG(fn, L"Repair argument has been passed, setting STATE_REPAIR");
-    registryUtils->SetStateValue(STATE_REPAIR);
+    store_.setState(STATE_REPAIR);
     storeUserDirectory(fn);
     if (!windowsVersionAccepted(fn) || !disconnectDeviceConfirmed(fn)) {
         return false;
@@ -160,7 +160,7 @@ bool CStateHandler::setBRRepairPreReq(const std::wstring& appName)
         return false;
     }
     SETUP_LOG(fn, L"Repair argument (for B&R) has been passed, setting STATE_REPAIR");
-    registryUtils->SetStateValue(STATE_REPAIR);
+    store_.setState(STATE_REPAIR);
     storeUserDirectory(fn);
     if (!windowsVersionAccepted(fn)) {
         return false;
@@ -216,14 +216,14 @@ bool CStateHandler::setInstallPreReq(const std::wstring& appName, bool& overlode
         return false;
     }
     SETUP_LOG(fn, L"No argument passed, assuming STATE_INSTALL (preceeded by a STATE_CHECK)");
-    registryUtils->SetStateValue(STATE_CHECK);
+    store_.setState(STATE_CHECK);
     if (!evaluateDependencies()) {
         SETUP_LOG(fn, L"evaluateDependencies returned false, i.e. som e specified dependencies are missing.");
         run_.ending = RunEnding::PrerequisitesMissing;
         return false;
     }
     SETUP_LOG(fn, L"Changing to STATE_INSTALL");
-    registryUtils->SetStateValue(STATE_INSTALL);
+    store_.setState(STATE_INSTALL);
     if (!windowsVersionAccepted(fn)) {
         return false;
     }
@@ -240,7 +240,7 @@ bool CStateHandler::setInstallPreReq(const std::wstring& appName, bool& overlode
             forgetFailures(state);
         }
     }
-    registryUtils->SetRerunFailedItemsValue(run_.rerunFailed);
+    store_.setRerunFailed(run_.rerunFailed);
     if (!CheckDiscSpace()) {
         run_.ending = RunEnding::NoDiscSpace;
         CDlgManager::getInstance().showNotEnoughDiscSpaceDialog(L"");

@@ -44,12 +44,12 @@ void CStateHandler::writeUninstallEntry()
 
 void CStateHandler::restartAccepted(bool lastItem, const wchar_t* cleanupLog)
 {
-    registryUtils->SetPendingRebootValue(STATE_NO_PENDING_REBOOT);
+    store_.setPendingReboot(STATE_NO_PENDING_REBOOT);
     if (lastItem) {
         setFinishFlag();
-        if (registryUtils->GetStateValue() == STATE_UNINSTALL) {
+        if (store_.record().state == STATE_UNINSTALL) {
             SETUP_LOG(kPerform, cleanupLog);
-            registryUtils->DeleteRegKeys();
+            store_.deleteRegistryTraces();
         }
     }
 }
@@ -57,7 +57,7 @@ void CStateHandler::restartAccepted(bool lastItem, const wchar_t* cleanupLog)
 bool CStateHandler::performTrue(bool lastItem, bool suppressed)
 {
     SETUP_LOG(kPerform, L"Reboot is true");
-    registryUtils->SetPendingRebootValue(STATE_PENDING_REBOOT);
+    store_.setPendingReboot(STATE_PENDING_REBOOT);
     if (suppressed) {
         SETUP_LOG(kPerform, L"STATE_PENDING_REBOOT_SUPPRESSED is set. (reboot==TRUE)");
         return true;
@@ -67,9 +67,9 @@ bool CStateHandler::performTrue(bool lastItem, bool suppressed)
         restartAccepted(lastItem, L"Doing some registry cleanup... (reboot==TRUE)");
         restartWindows();
     }
-    if (lastItem && registryUtils->GetStateValue() == STATE_UNINSTALL) {
+    if (lastItem && store_.record().state == STATE_UNINSTALL) {
         SETUP_LOG(kPerform, L"Doing some cleanup... (reboot==TRUE)");
-        registryUtils->DeleteRegKeys();
+        store_.deleteRegistryTraces();
         return false;
     }
     SETUP_LOG(kPerform, L"setRestartRejected() (reboot==TRUE)");
@@ -86,8 +86,8 @@ bool CStateHandler::performAuto(bool lastItem)
     SETUP_LOG(kPerform, L"Reboot is Auto, checking registry for PendingFileRenames...");
     if (registryUtils->GetPendingFileRenames(fileParser->GetSetting(L"ignore_pendings"))) {
         SETUP_LOG(kPerform, L"Reboot is true according to registry");
-        registryUtils->SetPendingRebootValue(STATE_PENDING_REBOOT);
-        if (registryUtils->GetPendingRebootSuppressedValue() == STATE_PENDING_REBOOT_SUPPRESSED) {
+        store_.setPendingReboot(STATE_PENDING_REBOOT);
+        if (store_.record().restartSuppressed == STATE_PENDING_REBOOT_SUPPRESSED) {
             SETUP_LOG(kPerform, L"STATE_PENDING_REBOOT_SUPPRESSED is set. (reboot==AUTO)");
             return true;
         }
@@ -96,9 +96,9 @@ bool CStateHandler::performAuto(bool lastItem)
             SETUP_LOG(kPerform, L"Preparing restart... (reboot==AUTO)");
             restartWindows();
         }
-        if (lastItem && registryUtils->GetStateValue() == STATE_UNINSTALL) {
+        if (lastItem && store_.record().state == STATE_UNINSTALL) {
             SETUP_LOG(kPerform, L"Doing some cleanup... (reboot==AUTO)");
-            registryUtils->DeleteRegKeys();
+            store_.deleteRegistryTraces();
             return false;
         }
         SETUP_LOG(kPerform, L"setRestartRejected() (reboot==AUTO)");
@@ -121,8 +121,8 @@ bool CStateHandler::performAuto(bool lastItem)
         x64RebootFlagged = false;
         return false;
     }
-    registryUtils->DeleteRunValue();
-    registryUtils->SetPendingRebootValue(STATE_NO_PENDING_REBOOT);
+    store_.deleteRunOnce();
+    store_.setPendingReboot(STATE_NO_PENDING_REBOOT);
     return true;
 }
 
@@ -130,10 +130,10 @@ bool CStateHandler::PerformRebootIfSet(std::wstring rebootFlag, bool lastItem)
 {
     rebootFlag = textcase::upper(rebootFlag);
     SETUP_LOG(kPerform, Format(L"rebootFlag=%s, lastItem=%s", rebootFlag.c_str(), yesNo(lastItem)));
-    const bool suppressed = registryUtils->GetPendingRebootSuppressedValue() == STATE_PENDING_REBOOT_SUPPRESSED;
+    const bool suppressed = store_.record().restartSuppressed == STATE_PENDING_REBOOT_SUPPRESSED;
     if (suppressed) {
         SETUP_LOG(kPerform, L"STATE_PENDING_REBOOT_SUPPRESSED is set.");
-    } else if (registryUtils->GetPendingRebootValue() == STATE_PENDING_REBOOT) {
+    } else if (store_.record().pendingReboot == STATE_PENDING_REBOOT) {
         SETUP_LOG(kPerform, L"rebootFlag=True");
         rebootFlag = L"TRUE";
     }

@@ -2,14 +2,13 @@
 
 #include "log/CLog.h"
 #include "log/Format.h"
-#include "registry/CRegistryUtils.h"
 #include "sequencer/RunValueFlags.h"
 
 bool CStateHandler::setRestartRejected()
 {
     const wchar_t* const fn = L"CStateHandler::setRestartRejected";
     std::wstring runValue;
-    const sequencer::FlagAppend added = sequencer::appendFlag(*registryUtils, L"/restart_rejected", runValue);
+    const sequencer::FlagAppend added = sequencer::appendFlag(store_, L"/restart_rejected", runValue);
     const bool changed = added == sequencer::FlagAppend::Appended || added == sequencer::FlagAppend::Written;
     if (added == sequencer::FlagAppend::AlreadyThere) {
         SETUP_LOG(fn, L"Flag /restart_rejected already added...");
@@ -23,8 +22,8 @@ bool CStateHandler::clearRestartRejected()
     const wchar_t* const fn = L"CStateHandler::clearRestartRejected";
     int changes = 0;
     std::wstring runValue;
-    if (registryUtils->GetRunValue(runValue) && sequencer::removeFlag(runValue, L" /restart_rejected")) {
-        changes = registryUtils->SetRunValue(runValue) ? 1 : 0;
+    if (store_.runOnce(runValue) && sequencer::removeFlag(runValue, L" /restart_rejected")) {
+        changes = store_.writeRunOnce(runValue) ? 1 : 0;
     }
     SETUP_LOG(fn, Format(L"Updated values; runValue=\"%s\", changes=%d", runValue.c_str(), changes));
     return changes == 1;
@@ -33,7 +32,7 @@ bool CStateHandler::clearRestartRejected()
 bool CStateHandler::setFinishFlag()
 {
     const wchar_t* const fn = L"CStateHandler::setFinishFlag";
-    const int state = registryUtils->GetStateValue();
+    const int state = store_.record().state;
     const wchar_t* flag = sequencer::finishFlagFor(state);
     if (!flag) {
         SETUP_LOG(fn, L"No flag added");
@@ -41,7 +40,7 @@ bool CStateHandler::setFinishFlag()
     }
     SETUP_LOG(fn, Format(L"==> setFinishFlag() currState=%d, flag2Add=%s", state, flag));
     std::wstring runValue;
-    switch (sequencer::appendFlag(*registryUtils, flag, runValue)) {
+    switch (sequencer::appendFlag(store_, flag, runValue)) {
     case sequencer::FlagAppend::AlreadyThere: SETUP_LOG(fn, Format(L"Flag (\"%s\") already added...", flag)); break;
     case sequencer::FlagAppend::Appended: SETUP_LOG(fn, Format(L"Run value updated with \"%s\"...", flag)); return true;
     case sequencer::FlagAppend::Written: SETUP_LOG(fn, Format(L"Run value written (\"%s\")...", flag)); return true;

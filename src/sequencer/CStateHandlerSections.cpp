@@ -20,14 +20,14 @@ const wchar_t* const kSwitch = L"CStateHandler::SwitchState";
 void CStateHandler::SwitchState()
 {
     SETUP_LOG(kSwitch, L"Switching state and selecting correct map");
-    run_.sectionState = registryUtils->GetStateValue();
+    run_.sectionState = store_.record().state;
     switch (run_.sectionState) {
     case STATE_CHECK:
         eventsMap = itemsOf(fileParser->GetDependencyMap(), L"Dependencies", kSwitch);
         break;
     case STATE_INSTALL:
         eventsMap = itemsOf(fileParser->GetInstallMap(), L"Install", kSwitch);
-        run_.rerunFailed = registryUtils->GetRerunFailedItemsValue();
+        run_.rerunFailed = store_.record().rerunFailed;
         if (run_.rerunFailed) {
             keepFailedItemsOnly();
         }
@@ -39,7 +39,7 @@ void CStateHandler::SwitchState()
         eventsMap = itemsOf(fileParser->GetRepairMap(), L"Repair", kSwitch);
         break;
     default:
-        registryUtils->SetStateValue(STATE_INSTALL);
+        store_.setState(STATE_INSTALL);
         run_.sectionState = STATE_INSTALL;
         eventsMap = itemsOf(fileParser->GetInstallMap(), L"Install", kSwitch);
         break;
@@ -61,7 +61,7 @@ EventMap CStateHandler::itemsOf(EventMap section, const wchar_t* name, const wch
 
 std::size_t CStateHandler::positionToRun()
 {
-    const int internalState = registryUtils->GetInternalStateValue();
+    const int internalState = store_.record().position;
     std::vector<int> items;
     for (const auto& item : eventsMap) {
         items.push_back(item.first);
@@ -70,13 +70,12 @@ std::size_t CStateHandler::positionToRun()
     if (std::exchange(run_.startedItemChecked, true)) {
         return position;
     }
-    int recordState = 0;
-    int recordItem = 0;
-    if (!registryUtils->GetStartedItemValue(recordState, recordItem)) {
+    const std::optional<StartedItem> started = store_.record().started;
+    if (!started) {
         return position;
     }
-    const auto rerun =
-        sequencer::rerunPosition(recordState, recordItem, run_.sectionState, internalState, items);
+    const int recordItem = started->item;
+    const auto rerun = sequencer::rerunPosition(started->state, recordItem, run_.sectionState, internalState, items);
     if (!rerun) {
         return position;
     }
@@ -89,12 +88,12 @@ std::size_t CStateHandler::positionToRun()
 // Recorded before the stored position moves past the item, removed once its result is judged.
 void CStateHandler::markItemStarted(int item)
 {
-    run_.itemUnjudged = registryUtils->SetStartedItemValue(run_.sectionState, item);
+    run_.itemUnjudged = store_.markStarted(run_.sectionState, item);
 }
 
 void CStateHandler::markItemJudged()
 {
     if (std::exchange(run_.itemUnjudged, false)) {
-        registryUtils->DeleteStartedItemValue();
+        store_.clearStarted();
     }
 }

@@ -1,7 +1,7 @@
 #include "sequencer/RunValueFlags.h"
 
 #include "base/SequencerStates.h"
-#include "registry/CRegistryUtils.h"
+#include "sequencer/SequenceStore.h"
 
 namespace sequencer {
 
@@ -25,17 +25,17 @@ const wchar_t* finishFlagFor(int state)
     }
 }
 
-FlagAppend appendFlag(CRegistryUtils& registry, const std::wstring& flag, std::wstring& runValue)
+FlagAppend appendFlag(SequenceStore& store, const std::wstring& flag, std::wstring& runValue)
 {
-    const bool gotRV = registry.GetRunValue(runValue);
+    const bool gotRV = store.runOnce(runValue);
     if (runValue.find(flag) != std::wstring::npos) {
         return FlagAppend::AlreadyThere;
     }
-    if (!gotRV && !(registry.SetRunValue() && registry.GetRunValue(runValue))) {
+    if (!gotRV && !(store.writeRunOnce() && store.runOnce(runValue))) {
         return FlagAppend::Failed;
     }
     runValue += L" " + flag;
-    if (!registry.SetRunValue(runValue)) {
+    if (!store.writeRunOnce(runValue)) {
         return FlagAppend::Failed;
     }
     return gotRV ? FlagAppend::Appended : FlagAppend::Written;

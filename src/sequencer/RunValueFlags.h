@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-class CRegistryUtils;
+class SequenceStore;
 
 namespace sequencer {
 
@@ -21,6 +21,6 @@ enum class FlagAppend {
 
 // Adds " <flag>" to the run-once command, writing the entry first when there is none; runValue
 // is the command as it was or as it was written.
-FlagAppend appendFlag(CRegistryUtils& registry, const std::wstring& flag, std::wstring& runValue);
+FlagAppend appendFlag(SequenceStore& store, const std::wstring& flag, std::wstring& runValue);
 
 }  // namespace sequencer

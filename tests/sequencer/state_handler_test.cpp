@@ -51,10 +51,11 @@ TEST_F(StateHandlerTest, RestartRejectedFlagIsAddedOnceAndCleared)
 
 TEST_F(StateHandlerTest, FinishFlagFollowsStateAndIsAddedOnce)
 {
-    CStateHandler handler;
-    EXPECT_FALSE(handler.setFinishFlag());  // no state written
+    EXPECT_FALSE(CStateHandler().setFinishFlag());  // no state written
     EXPECT_EQ(L"", runValue());
+    // The sequence reads what it keeps in the registry when it starts.
     reg().SetStateValue(STATE_UNINSTALL);
+    CStateHandler handler;
     EXPECT_TRUE(handler.setFinishFlag());
     EXPECT_TRUE(handler.setRestartRejected());
     EXPECT_FALSE(handler.setFinishFlag());
@@ -68,9 +69,6 @@ TEST_F(StateHandlerTest, SwitchStateSelectsSectionAndDefaultsToInstall)
     const std::wstring ini = testfiles::binDir() + L"\\test_sequencer.ini";
     testfiles::writeText(ini, L"[Settings]\r\napp_name=Seq\r\n[Install]\r\nname_1=I1\r\nname_2=I2\r\n"
                               L"[UnInstall]\r\nname_1=U1\r\n[Repair]\r\n[Dependencies]\r\nname_1=D1\r\n");
-    CFileParser::destroyInstance();
-    CFileParser::getInstance().ParseIniFile();
-    CStateHandler handler;
     struct Case {
         int state;
         std::size_t items;
@@ -78,8 +76,11 @@ TEST_F(StateHandlerTest, SwitchStateSelectsSectionAndDefaultsToInstall)
     };
     const Case cases[] = {
         {STATE_UNINSTALL, 1, L"U1"}, {STATE_CHECK, 1, L"D1"}, {STATE_REPAIR, 0, nullptr}, {STATE_INSTALL, 2, L"I1"}};
+    // Each run reads the setup file and the state afresh; the sequencer ends the parser with it.
     for (const Case& c : cases) {
         reg().SetStateValue(c.state);
+        CFileParser::getInstance().ParseIniFile();
+        CStateHandler handler;
         handler.SwitchState();
         ASSERT_EQ(c.items, handler.events().size()) << c.state;
         if (c.firstName) {
@@ -87,6 +88,8 @@ TEST_F(StateHandlerTest, SwitchStateSelectsSectionAndDefaultsToInstall)
         }
     }
     reg().SetStateValue(0);
+    CFileParser::getInstance().ParseIniFile();
+    CStateHandler handler;
     handler.SwitchState();
     EXPECT_EQ(2u, handler.events().size());
     EXPECT_EQ(STATE_INSTALL, reg().GetStateValue());
@@ -100,7 +103,7 @@ TEST_F(StateHandlerTest, RebootOptionsThatNeedNoQuestion)
     EXPECT_TRUE(handler.PerformRebootIfSet(L"", true));
     // Suppressed: a restart request is recorded, not asked.
     reg().SetPendingRebootSuppressedValue(STATE_PENDING_REBOOT_SUPPRESSED);
-    EXPECT_TRUE(handler.PerformRebootIfSet(L"true", false));
+    EXPECT_TRUE(CStateHandler().PerformRebootIfSet(L"true", false));
     EXPECT_EQ(STATE_PENDING_REBOOT, reg().GetPendingRebootValue());
 }
 

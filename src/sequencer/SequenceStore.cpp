@@ -1,0 +1,144 @@
+#include "sequencer/SequenceStore.h"
+
+#include "base/SequencerStates.h"
+#include "registry/CRegistryUtils.h"
+
+SequenceStore::SequenceStore(CRegistryUtils& registry) : registry_(registry) {}
+
+void SequenceStore::load()
+{
+    SequenceRecord record;
+    record.state = registry_.GetStateValue();
+    record.position = registry_.GetInternalStateValue();
+    StartedItem started;
+    if (registry_.GetStartedItemValue(started.state, started.item)) {
+        record.started = started;
+    }
+    record.failures = FailedItems::parse(registry_.GetFailedItemsValue());
+    record.rerunFailed = registry_.GetRerunFailedItemsValue();
+    record.pendingReboot = registry_.GetPendingRebootValue();
+    record.restartSuppressed = registry_.GetPendingRebootSuppressedValue();
+    std::wstring command;
+    if (registry_.GetRunValue(command)) {
+        record.runOnce = command;
+    }
+    record.restartAsked = registry_.RestartAskedMarkExists();
+    record_ = std::move(record);
+}
+
+void SequenceStore::setState(int state)
+{
+    record_.state = state;
+    registry_.SetStateValue(state);
+}
+
+void SequenceStore::setPosition(int position)
+{
+    record_.position = position;
+    registry_.SetInternalStateValue(position);
+}
+
+bool SequenceStore::markStarted(int state, int item)
+{
+    record_.started = StartedItem{state, item};
+    return registry_.SetStartedItemValue(state, item);
+}
+
+void SequenceStore::clearStarted()
+{
+    record_.started.reset();
+    registry_.DeleteStartedItemValue();
+}
+
+void SequenceStore::saveFailures(const FailedItems& failures)
+{
+    if (&failures != &record_.failures) {
+        record_.failures = failures;
+    }
+    registry_.SetFailedItemsValue(failures.text());
+}
+
+void SequenceStore::setRerunFailed(bool rerun)
+{
+    record_.rerunFailed = rerun;
+    registry_.SetRerunFailedItemsValue(rerun);
+}
+
+void SequenceStore::setPendingReboot(int value)
+{
+    record_.pendingReboot = value;
+    registry_.SetPendingRebootValue(value);
+}
+
+void SequenceStore::setRestartSuppressed(int value)
+{
+    record_.restartSuppressed = value;
+    registry_.SetPendingRebootSuppressedValue(value);
+}
+
+bool SequenceStore::writeRunOnce()
+{
+    std::wstring commandLine;
+    if (!registry_.SetRunValue(&commandLine)) {
+        return false;
+    }
+    record_.runOnce = commandLine;
+    return true;
+}
+
+bool SequenceStore::writeRunOnce(const std::wstring& commandLine)
+{
+    if (!registry_.SetRunValue(commandLine)) {
+        return false;
+    }
+    record_.runOnce = commandLine;
+    return true;
+}
+
+void SequenceStore::deleteRunOnce()
+{
+    record_.runOnce.reset();
+    registry_.DeleteRunValue();
+}
+
+bool SequenceStore::runOnce(std::wstring& commandLine) const
+{
+    if (!record_.runOnce || record_.runOnce->empty()) {
+        return false;
+    }
+    commandLine = *record_.runOnce;
+    return true;
+}
+
+void SequenceStore::markRestartAsked()
+{
+    record_.restartAsked = true;
+    registry_.SetRestartAskedMark();
+}
+
+bool SequenceStore::takeStoppedMark()
+{
+    return registry_.TakeStoppedBusyMark();
+}
+
+void SequenceStore::markStopped()
+{
+    registry_.SetStoppedBusyMark();
+}
+
+void SequenceStore::deleteApplicationKey()
+{
+    SequenceRecord cleared;
+    cleared.runOnce = std::move(record_.runOnce);
+    cleared.restartAsked = record_.restartAsked;
+    record_ = std::move(cleared);
+    registry_.DeleteApplicationKey();
+}
+
+bool SequenceStore::deleteRegistryTraces()
+{
+    record_.runOnce.reset();
+    record_.pendingReboot = 0;
+    record_.restartSuppressed = 0;
+    return registry_.DeleteRegKeys();
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include "sequencer/SequenceRecord.h"
+
+#include <string>
+
+class CRegistryUtils;
+
+// The sequence's record and where it is kept: loaded from the registry once, at the start of a run,
+// and written at each of the sequence's checkpoints, value by value, in the order the sequence
+// reaches them. The sequence reads its position and history from the record, never from the
+// registry.
+class SequenceStore {
+public:
+    explicit SequenceStore(CRegistryUtils& registry);
+
+    // Reads the record afresh.
+    void load();
+    const SequenceRecord& record() const { return record_; }
+
+    void setState(int state);
+    void setPosition(int position);
+    // False when the record could not be written.
+    bool markStarted(int state, int item);
+    void clearStarted();
+    void saveFailures(const FailedItems& failures);
+    void setRerunFailed(bool rerun);
+    void setPendingReboot(int value);
+    void setRestartSuppressed(int value);
+
+    // The run-once entry: the command that resumes this run, or another one; its removal.
+    bool writeRunOnce();
+    bool writeRunOnce(const std::wstring& commandLine);
+    void deleteRunOnce();
+    // The run-once command, when there is one.
+    bool runOnce(std::wstring& commandLine) const;
+
+    void markRestartAsked();
+    // Whether the run stopped before an item since Windows started; the mark is removed.
+    bool takeStoppedMark();
+    void markStopped();
+
+    // The application key goes, and every value of it.
+    void deleteApplicationKey();
+    // The final clean-up of the registry: the run-once entry, the suite's entry and the restart
+    // values go.
+    bool deleteRegistryTraces();
+
+    // What is kept for this record's failures: the record's own list.
+    FailedItems& failures() { return record_.failures; }
+
+private:
+    CRegistryUtils& registry_;
+    SequenceRecord record_;
+};
