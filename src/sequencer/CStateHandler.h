@@ -4,7 +4,7 @@
 #include "sequencer/RunOutcome.h"
 #include "base/SequencerStates.h"
 #include "sys/SealGuard.h"
-#include "setupfile/SetupTypes.h"
+#include "setupfile/ItemOptions.h"
 
 #include <windows.h>
 
@@ -112,11 +112,10 @@ private:
     void markItemJudged();
     // One turn of the item loop: false when Run is to return.
     bool runOneItem();
-    FileAction readItem() const;
-    void skipForBitness(const FileAction& fa, bool is64Variant);
-    void executeItem(FileAction& fa, CCommandExecuter& executer);
+    void skipForBitness(const ItemOptions& fa, bool is64Variant);
+    void executeItem(ItemOptions& fa, CCommandExecuter& executer);
     // Runs the item, and again while Windows Installer is busy and retries are left.
-    sequencer::ItemDecision executeWithRetries(FileAction& fa, CCommandExecuter& executer, int item);
+    sequencer::ItemDecision executeWithRetries(ItemOptions& fa, CCommandExecuter& executer, int item);
     // The full path of the item's file in the permanent folder; empty when it is not there (a
     // program of Windows', or an operation that names no file).
     std::wstring copiedItemFile(const std::wstring& exec) const;

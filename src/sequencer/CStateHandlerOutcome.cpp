@@ -96,10 +96,10 @@ std::wstring CStateHandler::itemName(int state, int item) const
     case STATE_REPAIR: section = fileParser->GetRepairMap(); break;
     default: break;
     }
-    for (const wchar_t* key : {L"name", L"exec"}) {
-        const std::wstring value = CFileParser::GetEventValue(section, item, key);
-        if (!value.empty()) {
-            return value;
+    const ItemOptions options = ItemOptions::read(section, item);
+    for (const std::wstring* value : {&options.name, &options.exec}) {
+        if (!value->empty()) {
+            return *value;
         }
     }
     return Format(L"%d", item);
@@ -133,8 +133,9 @@ bool CStateHandler::itemsFailedAtEnd() const
 sequencer::ItemContext CStateHandler::itemContext(int item) const
 {
     sequencer::ItemContext context;
-    context.vital = textcase::isTrue(CFileParser::GetEventValue(eventsMap, item, L"vital"));
-    context.successCodes = ParseExitCodeList(CFileParser::GetEventValue(eventsMap, item, L"success_codes"));
+    const ItemOptions options = ItemOptions::read(eventsMap, item);
+    context.vital = options.vital;
+    context.successCodes = options.successCodes;
     for (const std::wstring& piece : context.successCodes.unreadable) {
         SETUP_LOG(kRun, Format(L"WARNING: success_codes_%d: \"%s\" is no exit code and is ignored", item,
                                piece.c_str()));
@@ -147,17 +148,17 @@ sequencer::ItemContext CStateHandler::itemContext(int item) const
     return context;
 }
 
-sequencer::ItemDecision CStateHandler::executeWithRetries(FileAction& fa, CCommandExecuter& executer, int item)
+sequencer::ItemDecision CStateHandler::executeWithRetries(ItemOptions& fa, CCommandExecuter& executer, int item)
 {
     sequencer::ItemContext context = itemContext(item);
     // The file that runs is the copy in the permanent folder, named by its full path, and is held
     // unchanged until the item ends.
-    const std::wstring copy = copiedItemFile(fa.sExe);
-    const std::wstring file = copy.empty() ? fa.sExe : copy;
-    const std::vector<SealGuard::ItemFile> held = checkItemFiles(item, fa.sName);
+    const std::wstring copy = copiedItemFile(fa.exec);
+    const std::wstring file = copy.empty() ? fa.exec : copy;
+    const std::vector<SealGuard::ItemFile> held = checkItemFiles(item, fa.name);
     for (;;) {
-        const DWORD result = executer.Execute(file, fa.sWait, fa.sMode, fa.sArgs, fa.sCheck, fa.sUpgrade,
-                                              fa.sFromVer, fa.sToVer);
+        const DWORD result = executer.Execute(file, fa.waitText, fa.modeText, fa.args, fa.check, fa.upgrade,
+                                              fa.fromVersion, fa.toVersion);
         const sequencer::ItemDecision decision = sequencer::decideItem(result, context);
         if (decision.action != sequencer::ItemAction::Retry) {
             return decision;
@@ -165,7 +166,7 @@ sequencer::ItemDecision CStateHandler::executeWithRetries(FileAction& fa, CComma
         const int retry = sequencer::kBusyRetries - context.busyRetriesLeft + 1;
         SETUP_LOG(kRun, Format(L"Item %d (%s) ended with exit code %u: %s; starting it again in %u seconds (retry %d "
                                L"of %d)",
-                               item, fa.sName.c_str(), static_cast<unsigned>(result), busyReason(result),
+                               item, fa.name.c_str(), static_cast<unsigned>(result), busyReason(result),
                                static_cast<unsigned>(decision.waitMs / 1000), retry, sequencer::kBusyRetries));
         Sleep(decision.waitMs);
         --context.busyRetriesLeft;

@@ -1,6 +1,7 @@
 #include "sequencer/SequencerDecisions.h"
 
 #include "base/TextCase.h"
+#include "setupfile/RebootOption.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -33,13 +34,12 @@ std::optional<std::size_t> rerunPosition(int recordState, int recordItem, int st
 
 bool rebootOptionClearsSuppression(const std::wstring& strReboot)
 {
-    return strReboot == L"True" || strReboot == L"Auto";
+    return RebootOption(strReboot).clearsSuppression();
 }
 
 bool rebootOptionAsksRestart(const std::wstring& strReboot)
 {
-    const std::wstring u = upper(strReboot);
-    return u == L"TRUE" || u == L"AUTO";
+    return RebootOption(strReboot).asksRestart();
 }
 
 Validation decideValidation(DWORD dwResult, const std::wstring& strReboot, bool bFinished, bool suppressed)
@@ -60,7 +60,7 @@ Validation decideValidation(DWORD dwResult, const std::wstring& strReboot, bool 
         if (bFinished) {
             return Validation::FinishRebootRequired;
         }
-        return strReboot == L"False" ? Validation::PendingRebootLater : Validation::PendingRebootAsk;
+        return RebootOption(strReboot).defersRestart() ? Validation::PendingRebootLater : Validation::PendingRebootAsk;
     default:
         if (bFinished) {
             return Validation::FinishAfterFailure;
@@ -83,10 +83,15 @@ std::optional<std::wstring> appendSharedFolder(const std::wstring& path, const s
 
 BitnessSkip bitnessSkip(const std::wstring& s64Bit, const std::wstring& s32Bit, bool is64)
 {
-    if (isTrue(s64Bit) && !is64) {
+    return bitnessSkip(isTrue(s64Bit), isTrue(s32Bit), is64);
+}
+
+BitnessSkip bitnessSkip(bool only64Bit, bool only32Bit, bool is64)
+{
+    if (only64Bit && !is64) {
         return BitnessSkip::Skip64OnX86;
     }
-    if (isTrue(s32Bit) && is64) {
+    if (only32Bit && is64) {
         return BitnessSkip::Skip32OnX64;
     }
     return BitnessSkip::None;
