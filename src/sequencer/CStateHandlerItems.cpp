@@ -3,6 +3,7 @@
 #include "exec/CCommandExecuter.h"
 #include "exec/ProcessLaunch.h"
 #include "lang/CLangUtilities.h"
+#include "lang/StringIds.h"
 #include "base/MsiArguments.h"
 #include "base/SealRecord.h"
 #include "base/TextCase.h"
@@ -327,7 +328,7 @@ void CStateHandler::executeItem(ItemOptions& fa, CCommandExecuter& executer)
         }
         if (CProgressDialog* rollBack = dialogs.getRollBackProgressDialog()) {
             rollBack->setRollBackMode(true);
-            rollBack->ShowDialog(run_.appName, CLangUtilities::getInstance().LoadStr(146), 0);
+            rollBack->ShowDialog(run_.appName, CLangUtilities::getInstance().LoadStr(stringid::kInstalling), 0);
         }
         SETUP_LOG(kRun, L"rollBackExecuted set to true");
         run_.rollBackExecuted = true;
