@@ -224,7 +224,7 @@ bool CStateHandler::runOneItem()
     markItemStarted(mapIter->first);
     registryUtils->SetInternalStateValue(mapIter->first + 1);
     ItemOptions fa = ItemOptions::read(eventsMap, mapIter->first);
-    const sequencer::BitnessSkip skip = sequencer::bitnessSkip(fa.only64Bit, fa.only32Bit, run_.is64);
+    const sequencer::BitnessSkip skip = sequencer::bitnessSkipOf(fa.only64Bit, fa.only32Bit, run_.is64);
     if (skip != sequencer::BitnessSkip::None) {
         // Settled before its restart option is acted on: a restart must not bring it back.
         markItemJudged();

@@ -83,10 +83,10 @@ std::optional<std::wstring> appendSharedFolder(const std::wstring& path, const s
 
 BitnessSkip bitnessSkip(const std::wstring& s64Bit, const std::wstring& s32Bit, bool is64)
 {
-    return bitnessSkip(isTrue(s64Bit), isTrue(s32Bit), is64);
+    return bitnessSkipOf(isTrue(s64Bit), isTrue(s32Bit), is64);
 }
 
-BitnessSkip bitnessSkip(bool only64Bit, bool only32Bit, bool is64)
+BitnessSkip bitnessSkipOf(bool only64Bit, bool only32Bit, bool is64)
 {
     if (only64Bit && !is64) {
         return BitnessSkip::Skip64OnX86;

@@ -1,19 +1,14 @@
 #include "setupfile/ItemOptions.h"
 
 #include "base/TextCase.h"
+#include "setupfile/CFileParser.h"
 #include "setupfile/ItemKeys.h"
 
 using textcase::isTrue;
 
 ItemOptions ItemOptions::read(const EventMap& section, int item)
 {
-    static const KeyValueMap none;
-    const auto found = section.find(item);
-    const KeyValueMap& keys = found == section.end() ? none : found->second;
-    auto value = [&keys](const wchar_t* key) {
-        const auto entry = keys.find(key);
-        return entry == keys.end() ? std::wstring() : entry->second;
-    };
+    auto value = [&](const wchar_t* key) { return CFileParser::GetEventValue(section, item, key); };
     ItemOptions options;
     options.name = value(itemkey::kName);
     options.exec = value(itemkey::kExec);

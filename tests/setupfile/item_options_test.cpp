@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -79,7 +81,11 @@ TEST_P(ItemOptionsRead, TypedValues)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ItemOptionsRead, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<OptionsCase>& info) {
-                             return "case" + std::to_string(info.index);
+                             std::string name = info.param.what;
+                             for (char& c : name) {
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
                          });
 
 // The texts that are logged and handed to the executer stay exactly as written.
