@@ -75,7 +75,7 @@ void ItemChecks::checkModeNeeds(const SetupSection& section, const SetupItem& it
         findings.error(item.line(), firstKey(item),
                        about + L" has no \"upgrade\": " +
                            (kind == ItemMode::UninstallMsi ? L"nothing is removed, and the item counts as a success"
-                                                     : L"the repair fails (error 87)"));
+                                                           : L"the repair fails (error 87)"));
     }
 }
 

@@ -277,7 +277,7 @@ void CStateHandler::skipForBitness(const ItemOptions& fa, bool is64Variant)
     SETUP_LOG(kRun, L"TRACE: mapIter++");
     ++mapIter;
     const std::wstring reboot = upper(fa.reboot.text());
-    const bool asks = fa.reboot.asksRestart();
+    const bool asks = sequencer::rebootOptionAsksRestart(reboot);
     if (mapIter == eventsMap.end()) {
         SETUP_LOG(kRun, L"TRACE: Seems to be last item...");
         SETUP_LOG(kRun, L"TRACE: mapIter-- (1)");
