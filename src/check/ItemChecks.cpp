@@ -4,6 +4,7 @@
 #include "check/EntryText.h"
 #include "exec/CVersion.h"
 #include "log/Format.h"
+#include "setupfile/ItemMode.h"
 
 namespace {
 
@@ -62,16 +63,19 @@ void ItemChecks::checkModeNeeds(const SetupSection& section, const SetupItem& it
     }
     const std::wstring upper = textcase::upper(mode->value);
     const std::wstring about = itemText(section, item) + L" (mode " + upper + L")";
-    if ((upper == L"INSTALL" || upper == L"INSTALLMSI") && item.value(L"exec").empty()) {
+    const ItemMode kind = itemmode::parse(mode->value);
+    if ((kind == ItemMode::Install || kind == ItemMode::InstallMsi) && item.value(L"exec").empty()) {
         findings.error(item.line(), firstKey(item),
                        about + L" has no \"exec\": there is no " +
-                           (upper == L"INSTALL" ? L"program to start" : L"package to install"));
+                           (kind == ItemMode::Install ? L"program to start" : L"package to install"));
     }
-    if ((upper == L"UNINSTALLMSI" || upper == L"REPAIRMSI" || upper == L"MSIEXEC") && item.value(L"upgrade").empty()) {
+    const bool byUpgradeCode =
+        kind == ItemMode::UninstallMsi || kind == ItemMode::RepairMsi || kind == ItemMode::Msiexec;
+    if (byUpgradeCode && item.value(L"upgrade").empty()) {
         findings.error(item.line(), firstKey(item),
                        about + L" has no \"upgrade\": " +
-                           (upper == L"UNINSTALLMSI" ? L"nothing is removed, and the item counts as a success"
-                                                     : L"the repair fails (error 87)"));
+                           (kind == ItemMode::UninstallMsi ? L"nothing is removed, and the item counts as a success"
+                                                           : L"the repair fails (error 87)"));
     }
 }
 

@@ -1,13 +1,17 @@
 #include "check/KnownKeys.h"
 
 #include "check/TextTools.h"
+#include "setupfile/ItemKeys.h"
+#include "setupfile/ItemMode.h"
 
 // Found where Setup reads them: CFileParser::GetSetting callers (sequencer, log settings, upgrade
-// operation, finish dialog), the item record, "verbose", "vital" and "success_codes" of the
-// sequencer's item run, and the dependency check.
-const std::vector<KnownKey>& KnownKeys::all()
+// operation, finish dialog), the keys of an item (ItemOptions), and the dependency check.
+namespace {
+
+// Each place's keys in the order the suggestions prefer them.
+std::vector<KnownKey> table()
 {
-    static const std::vector<KnownKey> keys = {
+    std::vector<KnownKey> keys = {
         {L"app_name", KeyPlace::Settings, ValueKind::Text},
         {L"company_name", KeyPlace::Settings, ValueKind::Text},
         {L"app_version", KeyPlace::Settings, ValueKind::Version},
@@ -24,37 +28,29 @@ const std::vector<KnownKey>& KnownKeys::all()
         {L"application_file", KeyPlace::Settings, ValueKind::Text},
         {L"ignore_pendings", KeyPlace::Settings, ValueKind::Text},
 
-        {L"name", KeyPlace::Items, ValueKind::Text},
-        {L"dependency", KeyPlace::Items, ValueKind::Text},  // starts an item; its value is not read
-        {L"exec", KeyPlace::Items, ValueKind::Text},
-        {L"mode", KeyPlace::Items, ValueKind::Mode},
-        {L"args", KeyPlace::Items, ValueKind::Text},
-        {L"wait", KeyPlace::Items, ValueKind::Wait},
-        {L"check", KeyPlace::Items, ValueKind::Code},
-        {L"upgrade", KeyPlace::Items, ValueKind::Code},
-        {L"fromVersion", KeyPlace::Items, ValueKind::Version},
-        {L"toVersion", KeyPlace::Items, ValueKind::Version},
-        {L"reboot", KeyPlace::Items, ValueKind::Reboot},
-        {L"64bit", KeyPlace::Items, ValueKind::Switch},
-        {L"32bit", KeyPlace::Items, ValueKind::Switch},
-        {L"verbose", KeyPlace::Items, ValueKind::Switch},
-        {L"vital", KeyPlace::Items, ValueKind::Switch},
-        {L"success_codes", KeyPlace::Items, ValueKind::ExitCodes},
-
         {L"dependency", KeyPlace::Dependencies, ValueKind::Text},
         {L"name", KeyPlace::Dependencies, ValueKind::Text},  // starts an item; its value is not read
         {L"path", KeyPlace::Dependencies, ValueKind::Text},
         {L"binary", KeyPlace::Dependencies, ValueKind::Text},
         {L"upgrade", KeyPlace::Dependencies, ValueKind::Code},
     };
+    for (const ItemKey& key : itemKeys()) {
+        keys.push_back({key.name, KeyPlace::Items, key.kind});
+    }
+    return keys;
+}
+
+}  // namespace
+
+const std::vector<KnownKey>& KnownKeys::all()
+{
+    static const std::vector<KnownKey> keys = table();
     return keys;
 }
 
 const std::vector<std::wstring>& KnownKeys::modes()
 {
-    static const std::vector<std::wstring> names = {L"INSTALL", L"INSTALLMSI", L"UNINSTALLMSI", L"REPAIRMSI",
-                                                    L"MSIEXEC"};
-    return names;
+    return itemmode::names();
 }
 
 KeyPlace KnownKeys::placeOf(const std::wstring& section)

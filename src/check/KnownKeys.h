@@ -1,4 +1,6 @@
 #pragma once
+#include "setupfile/ValueKind.h"
+
 #include <string>
 #include <vector>
 
@@ -7,19 +9,6 @@ enum class KeyPlace {
     Settings,      // [Settings]
     Items,         // the items of [Install], [UnInstall] and [Repair]
     Dependencies,  // the items of [Dependencies]
-};
-
-// What Setup makes of a key's value.
-enum class ValueKind {
-    Text,     // taken as it is
-    Switch,   // "TRUE" in any letter case means yes, anything else no
-    Wait,     // "FALSE" in any letter case means do not wait, anything else wait
-    Reboot,   // "TRUE", "AUTO" or "FALSE" in any letter case
-    Mode,     // one of the item modes, in any letter case
-    Code,     // a Windows Installer upgrade or product code: a GUID in braces
-    Version,  // a version number: decimal numbers joined by "." or ","
-    Size,     // a decimal number of bytes
-    ExitCodes,  // decimal exit codes separated by commas
 };
 
 struct KnownKey {
@@ -32,7 +21,7 @@ struct KnownKey {
 class KnownKeys {
 public:
     static const std::vector<KnownKey>& all();
-    // The item modes that CCommandExecuter::Execute dispatches on (upper case).
+    // The item modes that Setup knows (upper case).
     static const std::vector<std::wstring>& modes();
     static KeyPlace placeOf(const std::wstring& section);
 

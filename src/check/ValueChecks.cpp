@@ -6,6 +6,8 @@
 #include "check/ValueRules.h"
 #include "exec/CVersion.h"
 #include "log/Format.h"
+#include "setupfile/ItemMode.h"
+#include "setupfile/RebootOption.h"
 
 #include <cwchar>
 
@@ -78,14 +80,15 @@ void ValueChecks::checkWait(const SetupEntry& entry, FindingList& findings)
 // restart at once only for "False" written exactly so.
 void ValueChecks::checkReboot(const SetupEntry& entry, FindingList& findings)
 {
-    if (entry.value.empty() || ValueRules::isOneOf(entry.value, L"TRUE|AUTO")) {
+    const RebootOption option(entry.value);
+    if (entry.value.empty() || option.asksRestart()) {
         return;
     }
     if (!ValueRules::isOneOf(entry.value, L"FALSE")) {
         findings.error(entry.line, entry.key,
                        keyAndValue(entry) +
                            L" is not TRUE, AUTO or FALSE; Setup restarts for it only when an item asks (3010)");
-    } else if (entry.value != L"False") {
+    } else if (!option.defersRestart()) {
         findings.warning(entry.line, entry.key,
                          keyAndValue(entry) +
                              L": only \"False\" in exactly that letter case keeps an exit code 3010 from asking "
@@ -95,12 +98,12 @@ void ValueChecks::checkReboot(const SetupEntry& entry, FindingList& findings)
 
 void ValueChecks::checkMode(const SetupEntry& entry, FindingList& findings)
 {
+    if (itemmode::parse(entry.value) != ItemMode::None) {
+        return;
+    }
     std::wstring list;
     for (const std::wstring& mode : KnownKeys::modes()) {
         list += (list.empty() ? L"" : L", ") + mode;
-        if (ValueRules::isOneOf(entry.value, mode)) {
-            return;
-        }
     }
     findings.error(entry.line, entry.key,
                    keyAndValue(entry) + L" is not a mode (" + list +

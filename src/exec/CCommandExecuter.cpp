@@ -7,6 +7,7 @@
 #include "log/Format.h"
 #include "base/ScopedHandle.h"
 #include "base/TextCase.h"
+#include "setupfile/ItemOptions.h"
 
 #include <vector>
 
@@ -42,25 +43,20 @@ DWORD CCommandExecuter::Execute(std::wstring strExe, std::wstring strWait, std::
     SETUP_LOG(kFunction, Format(L"inInstallState=\"%s\", overloadMode=\"%s\"", boolText(inInstallState),
                                 boolText(overloadMode)));
     SETUP_LOG(kFunction, L"Passing arguments down to correct method");
-    const bool wait = strWait != L"FALSE";
-
-    if (strMode == L"INSTALL") {
+    switch (itemmode::parse(strMode)) {
+    case ItemMode::Install:
         SETUP_LOG(kFunction, L"Install mode");
         if (strUpgrade.empty()) {
             SETUP_LOG(kFunction, L"Upgrade code NOT found");
-            return ExecuteProcess(strExe, strArgs, wait);
+            return ExecuteProcess(strExe, strArgs, ItemOptions::waitsFor(strWait));
         }
         SETUP_LOG(kFunction, L"(Possible) upgrade code found");
         return ExecuteUpgrade(strExe, strArgs, strUpgrade);
-    }
-    if (strMode == L"INSTALLMSI") {
-        return InstallMSI(strExe, strArgs, strCheck, strUpgrade);
-    }
-    if (strMode == L"UNINSTALLMSI") {
-        return UnInstallMSI(strArgs, strCheck, strUpgrade, strFromVer, strToVer);
-    }
-    if (strMode == L"REPAIRMSI" || strMode == L"MSIEXEC") {
-        return RepairMSI(strArgs, strUpgrade);
+    case ItemMode::InstallMsi: return InstallMSI(strExe, strArgs, strCheck, strUpgrade);
+    case ItemMode::UninstallMsi: return UnInstallMSI(strArgs, strCheck, strUpgrade, strFromVer, strToVer);
+    case ItemMode::RepairMsi:
+    case ItemMode::Msiexec: return RepairMSI(strArgs, strUpgrade);
+    case ItemMode::None: break;
     }
     return 0;
 }

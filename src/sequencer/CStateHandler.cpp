@@ -3,6 +3,7 @@
 #include "base/CommandLine.h"
 #include "base/RunSwitches.h"
 #include "lang/CLangUtilities.h"
+#include "lang/StringIds.h"
 #include "log/CLog.h"
 #include "log/Format.h"
 #include "registry/CRegistryUtils.h"
@@ -17,7 +18,6 @@
 namespace {
 
 const wchar_t* const kRun = L"CStateHandler::Run";
-const unsigned kNotAdmin = 138;
 
 }  // namespace
 
@@ -161,7 +161,7 @@ void CStateHandler::runSequence()
     }
     if (!winUtils->IsAdmin()) {
         SETUP_LOG(kRun, L"ERROR: Not an Admin user! Exiting...");
-        showRefusal(kNotAdmin);
+        showRefusal(stringid::kNotAdmin);
         return;
     }
     SETUP_LOG(kRun, L"Check for an previous rejected restart...");

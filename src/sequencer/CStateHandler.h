@@ -5,7 +5,7 @@
 #include "sequencer/SequenceStore.h"
 #include "base/SequencerStates.h"
 #include "sys/SealGuard.h"
-#include "setupfile/SetupTypes.h"
+#include "setupfile/ItemOptions.h"
 
 #include <windows.h>
 
@@ -111,11 +111,10 @@ private:
     void markItemJudged();
     // One turn of the item loop: false when Run is to return.
     bool runOneItem();
-    FileAction readItem() const;
-    void skipForBitness(const FileAction& fa, bool is64Variant);
-    void executeItem(FileAction& fa, CCommandExecuter& executer);
+    void skipForBitness(const ItemOptions& fa, bool is64Variant);
+    void executeItem(ItemOptions& fa, CCommandExecuter& executer);
     // Runs the item, and again while Windows Installer is busy and retries are left.
-    sequencer::ItemStep executeWithRetries(FileAction& fa, CCommandExecuter& executer, int item);
+    sequencer::ItemStep executeWithRetries(ItemOptions& fa, CCommandExecuter& executer, int item);
     // The full path of the item's file in the permanent folder; empty when it is not there (a
     // program of Windows', or an operation that names no file).
     std::wstring copiedItemFile(const std::wstring& exec) const;
@@ -123,7 +122,7 @@ private:
     std::vector<SealGuard::ItemFile> checkItemFiles(int item, const std::wstring& name);
     void copyItemFile(const std::wstring& exec);
     // What the item's keys and the run say about the item at mapIter.
-    sequencer::ItemFacts itemFacts(int item, const std::wstring& reboot) const;
+    sequencer::ItemFacts itemFacts(const ItemOptions& options, int item) const;
     // Logs the decision on an item's result and keeps the record of failed items.
     void noteResult(int item, const std::wstring& name, const sequencer::ItemStep& step);
     // Applies a judged item's step: its restart, the end of the sequence, a cancel, a roll-back.

@@ -1,5 +1,6 @@
 #include "sequencer/CStateHandler.h"
 
+#include "lang/StringIds.h"
 #include "lang/CLangUtilities.h"
 #include "log/CLog.h"
 #include "log/Format.h"
@@ -13,14 +14,6 @@ namespace {
 const wchar_t* const kFinished = L"CStateHandler::Finished";
 
 const wchar_t* yesNo(bool value) { return value ? L"TRUE" : L"FALSE"; }
-
-// String identifiers of the resource library.
-enum TextId : unsigned {
-    kRepaired = 150,
-    kUninstalled = 151,
-    kInstalledExceptFailed = 171,
-    kItemsFailed = 173,
-};
 
 }  // namespace
 
@@ -70,7 +63,7 @@ void CStateHandler::finishedInstall(const std::wstring& strReboot, bool bFinishe
         store_.setPosition(0);
         store_.setRerunFailed(false);
         store_.deleteRunOnce();
-        if (!rollBackMode && !reportFailedItems(STATE_INSTALL, kInstalledExceptFailed)) {
+        if (!rollBackMode && !reportFailedItems(STATE_INSTALL, stringid::kInstalledExceptFailed)) {
             CDlgManager::getInstance().showInstallFinishedDialog();
         }
         endRun(0);
@@ -104,8 +97,8 @@ void CStateHandler::finishedUnInstall(const std::wstring& strReboot, bool bFinis
         registryUtils->DeleteUnInstallValue();
         winUtils->DeleteApplication();
         store_.deleteRunOnce();
-        if (!reportFailedItems(STATE_UNINSTALL, kItemsFailed)) {
-            CDlgManager::getInstance().showFinishedDialog(CLangUtilities::getInstance().LoadStr(kUninstalled));
+        if (!reportFailedItems(STATE_UNINSTALL, stringid::kItemsFailed)) {
+            CDlgManager::getInstance().showFinishedDialog(CLangUtilities::getInstance().LoadStr(stringid::kUninstalled));
         }
     }
     if (store_.record().pendingReboot == STATE_PENDING_REBOOT) {
@@ -133,8 +126,8 @@ void CStateHandler::finishedRepair(const std::wstring& strReboot, bool bFinished
     } else {
         SETUP_LOG(kFinished, L"STATE_PENDING_REBOOT_SUPPRESSED is set.");
     }
-    if (!rollBackMode && !reportFailedItems(STATE_REPAIR, kItemsFailed)) {
-        CDlgManager::getInstance().showFinishedDialog(CLangUtilities::getInstance().LoadStr(kRepaired));
+    if (!rollBackMode && !reportFailedItems(STATE_REPAIR, stringid::kItemsFailed)) {
+        CDlgManager::getInstance().showFinishedDialog(CLangUtilities::getInstance().LoadStr(stringid::kRepaired));
     }
     endRun(0);
 }
@@ -169,7 +162,7 @@ void CStateHandler::finishInstallSeq(std::wstring strReboot)
     } else if (!PerformRebootIfSet(strReboot, false)) {
         endRun(1);
     }
-    if (!rollBackMode && !reportFailedItems(STATE_INSTALL, kInstalledExceptFailed)) {
+    if (!rollBackMode && !reportFailedItems(STATE_INSTALL, stringid::kInstalledExceptFailed)) {
         CDlgManager::getInstance().showInstallFinishedDialog();
     }
     endRun(0);

@@ -3,6 +3,7 @@
 #include "exec/CCommandExecuter.h"
 #include "exec/ProcessLaunch.h"
 #include "lang/CLangUtilities.h"
+#include "lang/StringIds.h"
 #include "base/MsiArguments.h"
 #include "base/SealRecord.h"
 #include "base/TextCase.h"
@@ -112,13 +113,12 @@ bool CStateHandler::prepare()
 std::vector<std::wstring> CStateHandler::itemFiles(int item) const
 {
     std::vector<std::wstring> files;
-    const std::wstring exec = CFileParser::GetEventValue(eventsMap, item, L"exec");
-    if (!exec.empty()) {
-        files.push_back(exec);
+    const ItemOptions options = ItemOptions::read(eventsMap, item);
+    if (!options.exec.empty()) {
+        files.push_back(options.exec);
     }
-    const std::wstring mode = textcase::upper(CFileParser::GetEventValue(eventsMap, item, L"mode"));
-    if (msiarguments::passesFilesToMsiexec(mode)) {
-        for (const std::wstring& name : msiarguments::referencedFiles(CFileParser::GetEventValue(eventsMap, item, L"args"))) {
+    if (msiarguments::passesFilesToMsiexec(textcase::upper(options.modeText))) {
+        for (const std::wstring& name : msiarguments::referencedFiles(options.args)) {
             if (PathIsRelativeW(name.c_str())) {
                 files.push_back(name);
             }
@@ -142,9 +142,10 @@ void CStateHandler::copyItemFiles()
 // permanent folder has nothing to copy: neither reads the package.
 void CStateHandler::copyPackageCabinets(int item)
 {
-    const std::wstring exec = CFileParser::GetEventValue(eventsMap, item, L"exec");
-    const std::wstring mode = textcase::upper(CFileParser::GetEventValue(eventsMap, item, L"mode"));
-    if (exec.empty() || !PathIsRelativeW(exec.c_str()) || !msiarguments::passesFilesToMsiexec(mode) ||
+    const ItemOptions options = ItemOptions::read(eventsMap, item);
+    const std::wstring& exec = options.exec;
+    if (exec.empty() || !PathIsRelativeW(exec.c_str()) ||
+        !msiarguments::passesFilesToMsiexec(textcase::upper(options.modeText)) ||
         SealGuard::process().cached(exec)) {
         return;
     }
@@ -202,26 +203,6 @@ void CStateHandler::runItems()
     SETUP_LOG(kRun, L"<== Run()");
 }
 
-FileAction CStateHandler::readItem() const
-{
-    const int n = mapIter->first;
-    auto value = [&](const wchar_t* key) { return CFileParser::GetEventValue(eventsMap, n, key); };
-    FileAction fa;
-    fa.sName = value(L"name");
-    fa.sWait = value(L"wait");
-    fa.sExe = value(L"exec");
-    fa.sMode = value(L"mode");
-    fa.sArgs = value(L"args");
-    fa.sCheck = value(L"check");
-    fa.sUpgrade = value(L"upgrade");
-    fa.sFromVer = value(L"fromVersion");
-    fa.sToVer = value(L"toVersion");
-    fa.sReboot = value(L"reboot");
-    fa.s64Bit = value(L"64bit");
-    fa.s32Bit = value(L"32bit");
-    return fa;
-}
-
 bool CStateHandler::runOneItem()
 {
     SETUP_LOG(kRun, L"");
@@ -242,8 +223,8 @@ bool CStateHandler::runOneItem()
     }
     markItemStarted(mapIter->first);
     store_.setPosition(mapIter->first + 1);
-    FileAction fa = readItem();
-    const sequencer::BitnessSkip skip = sequencer::bitnessSkip(fa.s64Bit, fa.s32Bit, run_.is64);
+    ItemOptions fa = ItemOptions::read(eventsMap, mapIter->first);
+    const sequencer::BitnessSkip skip = sequencer::bitnessSkipOf(fa.only64Bit, fa.only32Bit, run_.is64);
     if (skip != sequencer::BitnessSkip::None) {
         // Settled before its restart option is acted on: a restart must not bring it back.
         markItemJudged();
@@ -284,7 +265,7 @@ void CStateHandler::finishedAtEnd()
     rollBackMode = false;
 }
 
-void CStateHandler::skipForBitness(const FileAction& fa, bool is64Variant)
+void CStateHandler::skipForBitness(const ItemOptions& fa, bool is64Variant)
 {
     SETUP_LOG(kRun, is64Variant ? L"Current section is marked as a 64 bit component, but since we're running on a "
                                   L"32 bit OS we're skipping it..."
@@ -293,7 +274,7 @@ void CStateHandler::skipForBitness(const FileAction& fa, bool is64Variant)
     ++compNECnt;
     SETUP_LOG(kRun, L"TRACE: mapIter++");
     ++mapIter;
-    const std::wstring reboot = upper(fa.sReboot);
+    const std::wstring reboot = upper(fa.reboot.text());
     const bool asks = sequencer::rebootOptionAsksRestart(reboot);
     if (mapIter == eventsMap.end()) {
         SETUP_LOG(kRun, L"TRACE: Seems to be last item...");
@@ -321,22 +302,22 @@ void CStateHandler::skipForBitness(const FileAction& fa, bool is64Variant)
                                                       : L"TRACE: PerformRebootIfSet() returned false...");
 }
 
-void CStateHandler::executeItem(FileAction& fa, CCommandExecuter& executer)
+void CStateHandler::executeItem(ItemOptions& fa, CCommandExecuter& executer)
 {
     if (run_.overlodeMode) {
         SETUP_LOG(kRun, Format(L"To be overloaded: fa.sMode=\"%s\", fa.sArgs=\"%s\", fa.sUpgrade=\"%s\"",
-                               fa.sMode.c_str(), fa.sArgs.c_str(), fa.sUpgrade.c_str()));
-        fa.sMode = L"msiexec";
-        fa.sArgs = fileParser->GetSetting(L"args");
-        fa.sUpgrade = fileParser->GetSetting(L"upgrade");
+                               fa.modeText.c_str(), fa.args.c_str(), fa.upgrade.c_str()));
+        fa.modeText = L"msiexec";
+        fa.args = fileParser->GetSetting(L"args");
+        fa.upgrade = fileParser->GetSetting(L"upgrade");
         executer.overloadMode = true;
     }
     SETUP_LOG(kRun, Format(L"fa.sName=\"%s\", fa.sWait=\"%s\", fa.sExe=\"%s\", fa.sMode=\"%s\", fa.sArgs=\"%s\", "
                            L"fa.sCheck=\"%s\", fa.sUpgrade=\"%s\", fa.sFromVer=\"%s\", fa.sToVer=\"%s\", "
                            L"fa.sReboot=\"%s\"",
-                           fa.sName.c_str(), fa.sWait.c_str(), fa.sExe.c_str(), fa.sMode.c_str(), fa.sArgs.c_str(),
-                           fa.sCheck.c_str(), fa.sUpgrade.c_str(), fa.sFromVer.c_str(), fa.sToVer.c_str(),
-                           fa.sReboot.c_str()));
+                           fa.name.c_str(), fa.waitText.c_str(), fa.exec.c_str(), fa.modeText.c_str(), fa.args.c_str(),
+                           fa.check.c_str(), fa.upgrade.c_str(), fa.fromVersion.c_str(), fa.toVersion.c_str(),
+                           fa.reboot.text().c_str()));
     CDlgManager& dialogs = CDlgManager::getInstance();
     if (rollBackMode) {
         SETUP_LOG(kRun, L"rollBackMode is set");
@@ -345,15 +326,15 @@ void CStateHandler::executeItem(FileAction& fa, CCommandExecuter& executer)
         }
         if (CProgressDialog* rollBack = dialogs.getRollBackProgressDialog()) {
             rollBack->setRollBackMode(true);
-            rollBack->ShowDialog(run_.appName, CLangUtilities::getInstance().LoadStr(146), 0);
+            rollBack->ShowDialog(run_.appName, CLangUtilities::getInstance().LoadStr(stringid::kInstalling), 0);
         }
         SETUP_LOG(kRun, L"rollBackExecuted set to true");
         run_.rollBackExecuted = true;
     }
     const int n = mapIter->first;
     CProgressDialog* itemDialog = dialogs.getItemProgressDialog();
-    if (itemDialog && textcase::isTrue(CFileParser::GetEventValue(eventsMap, n, L"verbose"))) {
-        itemDialog->ShowDialog(run_.appName, fa.sName, 0);
+    if (itemDialog && fa.verbose) {
+        itemDialog->ShowDialog(run_.appName, fa.name, 0);
     }
     executer.setOverInstallationQuestion([] { return CDlgManager::getInstance().showOverInstallationDialog(); });
     if (store_.record().state == STATE_INSTALL) {
@@ -361,24 +342,24 @@ void CStateHandler::executeItem(FileAction& fa, CCommandExecuter& executer)
         executer.inInstallState = true;
     }
     const sequencer::ItemStep step = executeWithRetries(fa, executer, n);
-    if (itemDialog && textcase::isTrue(CFileParser::GetEventValue(eventsMap, n, L"verbose"))) {
+    if (itemDialog && fa.verbose) {
         itemDialog->CloseDialog();
     }
     SETUP_LOG(kRun, L"Clearing overlodeMode flags...");
     run_.overlodeMode = false;
     executer.overloadMode = false;
     if (step.next == sequencer::ItemNext::StopBusy) {
-        stopForBusyInstaller(n, fa.sName, step.result);
+        stopForBusyInstaller(n, fa.name, step.result);
     }
     ++mapIter;
     run_.isLastItem = mapIter == eventsMap.end();
     // Recorded before it is judged: a restart the judgement starts must not lose a failure.
-    noteResult(n, fa.sName, step);
+    noteResult(n, fa.name, step);
     const bool succeeded = step.result == ERROR_SUCCESS || step.successCode ||
                            step.verdict == sequencer::ItemVerdict::NothingToRemove;
     ++(succeeded ? compOKCnt : compNOKCnt);
     SETUP_LOG(kRun, L"Taking action based on return value");
-    judge(step, fa.sReboot, run_.isLastItem);
+    judge(step, fa.reboot.text(), run_.isLastItem);
 }
 
 void CStateHandler::startRollBack()
@@ -404,7 +385,7 @@ void CStateHandler::startRollBack()
 void CStateHandler::ValidateExecution(DWORD dwResult, std::wstring strReboot, bool bFinished)
 {
     sequencer::ItemFacts facts;
-    facts.reboot = strReboot;
+    facts.reboot = RebootOption(strReboot);
     facts.lastItem = bFinished;
     facts.restartSuppressed = store_.record().restartSuppressed == STATE_PENDING_REBOOT_SUPPRESSED;
     judge(sequencer::stepFor(dwResult, facts), strReboot, bFinished);

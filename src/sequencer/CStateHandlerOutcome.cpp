@@ -93,10 +93,10 @@ std::wstring CStateHandler::itemName(int state, int item) const
     case STATE_REPAIR: section = fileParser->GetRepairMap(); break;
     default: break;
     }
-    for (const wchar_t* key : {L"name", L"exec"}) {
-        const std::wstring value = CFileParser::GetEventValue(section, item, key);
-        if (!value.empty()) {
-            return value;
+    const ItemOptions options = ItemOptions::read(section, item);
+    for (const std::wstring* value : {&options.name, &options.exec}) {
+        if (!value->empty()) {
+            return *value;
         }
     }
     return Format(L"%d", item);
@@ -127,16 +127,16 @@ bool CStateHandler::itemsFailedAtEnd() const
     return run_.itemsFailed || (run_.failuresRead && sequence && !store_.record().failures.of(state).empty());
 }
 
-sequencer::ItemFacts CStateHandler::itemFacts(int item, const std::wstring& reboot) const
+sequencer::ItemFacts CStateHandler::itemFacts(const ItemOptions& options, int item) const
 {
     sequencer::ItemFacts facts;
-    facts.vital = textcase::isTrue(CFileParser::GetEventValue(eventsMap, item, L"vital"));
-    facts.successCodes = ParseExitCodeList(CFileParser::GetEventValue(eventsMap, item, L"success_codes"));
+    facts.vital = options.vital;
+    facts.successCodes = options.successCodes;
     for (const std::wstring& piece : facts.successCodes.unreadable) {
         SETUP_LOG(kRun, Format(L"WARNING: success_codes_%d: \"%s\" is no exit code and is ignored", item,
                                piece.c_str()));
     }
-    facts.reboot = reboot;
+    facts.reboot = options.reboot;
     // A rerun of failed items finds the suite installed: its failure is told, not rolled back.
     facts.installing = run_.sectionState == STATE_INSTALL && !run_.rerunFailed;
     facts.removing = run_.sectionState == STATE_UNINSTALL;
@@ -146,19 +146,18 @@ sequencer::ItemFacts CStateHandler::itemFacts(int item, const std::wstring& rebo
     return facts;
 }
 
-sequencer::ItemStep CStateHandler::executeWithRetries(FileAction& fa, CCommandExecuter& executer, int item)
+sequencer::ItemStep CStateHandler::executeWithRetries(ItemOptions& fa, CCommandExecuter& executer, int item)
 {
-    sequencer::ItemFacts facts = itemFacts(item, fa.sReboot);
+    sequencer::ItemFacts facts = itemFacts(fa, item);
     // The file that runs is the copy in the permanent folder, named by its full path, and is held
     // unchanged until the item ends.
-    const std::wstring copy = copiedItemFile(fa.sExe);
-    const std::wstring file = copy.empty() ? fa.sExe : copy;
-    const std::vector<SealGuard::ItemFile> held = checkItemFiles(item, fa.sName);
+    const std::wstring copy = copiedItemFile(fa.exec);
+    const std::wstring file = copy.empty() ? fa.exec : copy;
+    const std::vector<SealGuard::ItemFile> held = checkItemFiles(item, fa.name);
     for (;;) {
-        const DWORD result = executer.Execute(file, fa.sWait, fa.sMode, fa.sArgs, fa.sCheck, fa.sUpgrade,
-                                              fa.sFromVer, fa.sToVer);
-        facts.restartSuppressed =
-            store_.record().restartSuppressed == STATE_PENDING_REBOOT_SUPPRESSED;
+        const DWORD result = executer.Execute(file, fa.waitText, fa.modeText, fa.args, fa.check, fa.upgrade,
+                                              fa.fromVersion, fa.toVersion);
+        facts.restartSuppressed = store_.record().restartSuppressed == STATE_PENDING_REBOOT_SUPPRESSED;
         const sequencer::ItemStep step = sequencer::stepFor(result, facts);
         if (step.next != sequencer::ItemNext::Retry) {
             return step;
@@ -166,7 +165,7 @@ sequencer::ItemStep CStateHandler::executeWithRetries(FileAction& fa, CCommandEx
         const int retry = sequencer::kBusyRetries - facts.busyRetriesLeft + 1;
         SETUP_LOG(kRun, Format(L"Item %d (%s) ended with exit code %u: %s; starting it again in %u seconds (retry %d "
                                L"of %d)",
-                               item, fa.sName.c_str(), static_cast<unsigned>(result), busyReason(result),
+                               item, fa.name.c_str(), static_cast<unsigned>(result), busyReason(result),
                                static_cast<unsigned>(step.waitMs / 1000), retry, sequencer::kBusyRetries));
         Sleep(step.waitMs);
         --facts.busyRetriesLeft;

@@ -1,5 +1,6 @@
 #include "sequencer/CStateHandler.h"
 
+#include "lang/StringIds.h"
 #include "base/RunSwitches.h"
 #include "exec/CVersion.h"
 #include "lang/CLangUtilities.h"
@@ -14,24 +15,14 @@
 
 namespace {
 
-// String identifiers of the resource library.
-enum TextId : unsigned {
-    kNotAdmin = 138,
-    kInstalling = 146,
-    kRepairing = 147,
-    kUninstalling = 148,
-    kWindowsNotSupported = 160,
-    kNewerInstalled = 161,
-};
-
 }  // namespace
 
 void CStateHandler::showRefusal(unsigned textId, bool readingDirection)
 {
     switch (textId) {
-    case kNotAdmin: run_.ending = RunEnding::NoAdminRights; break;
-    case kWindowsNotSupported: run_.ending = RunEnding::WindowsUnsupported; break;
-    case kNewerInstalled: run_.ending = RunEnding::NewerInstalled; break;
+    case stringid::kNotAdmin: run_.ending = RunEnding::NoAdminRights; break;
+    case stringid::kWindowsNotSupported: run_.ending = RunEnding::WindowsUnsupported; break;
+    case stringid::kNewerInstalled: run_.ending = RunEnding::NewerInstalled; break;
     default: break;
     }
     CDlgManager::getInstance().showRefusalDialog(textId, fileParser->GetSetting(L"app_name"), readingDirection);
@@ -45,7 +36,7 @@ bool CStateHandler::checkUserAuthorities()
         return true;
     }
     SETUP_LOG(fn, L"ERROR: Not an Admin user! Exiting...");
-    showRefusal(kNotAdmin);
+    showRefusal(stringid::kNotAdmin);
     return false;
 }
 
@@ -57,7 +48,7 @@ bool CStateHandler::windowsVersionAccepted(const wchar_t* fn)
         return true;
     }
     SETUP_LOG(fn, L"ERROR: Not correct Windows version! Exiting...");
-    showRefusal(kWindowsNotSupported);
+    showRefusal(stringid::kWindowsNotSupported);
     return false;
 }
 
@@ -132,7 +123,7 @@ bool CStateHandler::setUninstallPreReq(const std::wstring& appName)
         return false;
     }
     forgetFailures(STATE_UNINSTALL);
-    showSequenceDialog(kUninstalling, STATE_UNINSTALL, appName);
+    showSequenceDialog(stringid::kUninstalling, STATE_UNINSTALL, appName);
     return true;
 }
 
@@ -149,7 +140,7 @@ bool CStateHandler::setRepairPreReq(const std::wstring& appName)
         return false;
     }
     forgetFailures(STATE_REPAIR);
-    showSequenceDialog(kRepairing, STATE_REPAIR, appName);
+    showSequenceDialog(stringid::kRepairing, STATE_REPAIR, appName);
     return true;
 }
 
@@ -173,7 +164,7 @@ bool CStateHandler::setBRRepairPreReq(const std::wstring& appName)
         return false;
     }
     forgetFailures(STATE_REPAIR);
-    showSequenceDialog(kRepairing, STATE_REPAIR, appName);
+    showSequenceDialog(stringid::kRepairing, STATE_REPAIR, appName);
     return true;
 }
 
@@ -187,7 +178,7 @@ bool CStateHandler::checkInstalledVersion(const wchar_t* fn, bool& overlodeMode)
     case sequencer::VersionOutcome::Older:
         SETUP_LOG(fn, L"ERROR: Trying to install an older version: " + current.toString() + L" on top of version " +
                           installed.toString());
-        showRefusal(kNewerInstalled, false);
+        showRefusal(stringid::kNewerInstalled, false);
         return false;
     case sequencer::VersionOutcome::Equal:
         if (startRerunOfFailedItems(fn)) {
@@ -249,6 +240,6 @@ bool CStateHandler::setInstallPreReq(const std::wstring& appName, bool& overlode
     if (!overlodeMode && !disconnectDeviceConfirmed(fn)) {
         return false;
     }
-    showSequenceDialog(kInstalling, STATE_INSTALL, appName);
+    showSequenceDialog(stringid::kInstalling, STATE_INSTALL, appName);
     return true;
 }

@@ -74,7 +74,7 @@ void restartNeeded(ItemStep& step, const ItemFacts& facts)
         step.restart = RestartRequest::Ask;
         return;
     }
-    step.restart = facts.reboot == L"False" ? RestartRequest::LeaveForEnd : RestartRequest::Ask;
+    step.restart = facts.reboot.defersRestart() ? RestartRequest::LeaveForEnd : RestartRequest::Ask;
 }
 
 void consequences(ItemStep& step, const ItemFacts& facts)
@@ -129,7 +129,7 @@ ItemStep stepFor(DWORD result, const ItemFacts& facts)
     ItemStep step = verdictOn(result, facts);
     step.record = recordChangeFor(step.verdict);
     const bool judged = step.verdict != ItemVerdict::Busy;
-    step.clearsSuppression = judged && (facts.reboot == L"True" || facts.reboot == L"Auto");
+    step.clearsSuppression = judged && facts.reboot.clearsSuppression();
     consequences(step, facts);
     return step;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "base/ExitCodeList.h"
 #include "sequencer/FailedItems.h"
+#include "setupfile/RebootOption.h"
 
 #include <windows.h>
 
@@ -21,7 +22,7 @@ bool isBusyResult(DWORD result);
 struct ItemFacts {
     bool vital = false;         // "vital_N": a failure rolls the installation back
     ExitCodeList successCodes;  // "success_codes_N": further results that count as success
-    std::wstring reboot;        // "reboot_N" as written
+    RebootOption reboot;        // "reboot_N"
     bool installing = false;    // a first installation runs [Install] (only it rolls back)
     bool removing = false;      // the sequence runs [UnInstall] (an uninstallation or a roll-back)
     bool attended = true;       // a person may be asked; unattended runs stop on a busy installer

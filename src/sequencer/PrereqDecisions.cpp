@@ -1,5 +1,6 @@
 #include "sequencer/PrereqDecisions.h"
 
+#include "lang/StringIds.h"
 #include "log/Format.h"
 #include "base/SequencerStates.h"
 #include "base/TextCase.h"
@@ -32,9 +33,9 @@ bool showsSequenceDialog(const std::wstring& verbose, const std::wstring& appNam
 unsigned resumedDialogText(int progressDlgState)
 {
     switch (progressDlgState) {
-    case STATE_INSTALL: return 146;
-    case STATE_UNINSTALL: return 148;
-    case STATE_REPAIR: return 147;
+    case STATE_INSTALL: return stringid::kInstalling;
+    case STATE_UNINSTALL: return stringid::kUninstalling;
+    case STATE_REPAIR: return stringid::kRepairing;
     default: return 0;
     }
 }

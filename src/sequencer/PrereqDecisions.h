@@ -26,7 +26,7 @@ std::optional<std::wstring> dependencyFile(const std::wstring& path, const std::
 // product has a name.
 bool showsSequenceDialog(const std::wstring& verbose, const std::wstring& appName);
 // The text of the progress dialog a resumed run shows again for the stored dialog state
-// (146 install, 148 uninstall, 147 repair); 0 when no dialog was showing.
+// (installing, uninstalling, repairing); 0 when no dialog was showing.
 unsigned resumedDialogText(int progressDlgState);
 
 // The drive whose free space is tested: the "install_disc" setting in the ANSI code page, or

@@ -1,6 +1,7 @@
 #include "sequencer/SequencerDecisions.h"
 
 #include "base/TextCase.h"
+#include "setupfile/RebootOption.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -33,8 +34,7 @@ std::optional<std::size_t> rerunPosition(int recordState, int recordItem, int st
 
 bool rebootOptionAsksRestart(const std::wstring& strReboot)
 {
-    const std::wstring u = upper(strReboot);
-    return u == L"TRUE" || u == L"AUTO";
+    return RebootOption(strReboot).asksRestart();
 }
 
 std::optional<std::wstring> appendSharedFolder(const std::wstring& path, const std::wstring& sharedFolder)
@@ -51,10 +51,15 @@ std::optional<std::wstring> appendSharedFolder(const std::wstring& path, const s
 
 BitnessSkip bitnessSkip(const std::wstring& s64Bit, const std::wstring& s32Bit, bool is64)
 {
-    if (isTrue(s64Bit) && !is64) {
+    return bitnessSkipOf(isTrue(s64Bit), isTrue(s32Bit), is64);
+}
+
+BitnessSkip bitnessSkipOf(bool only64Bit, bool only32Bit, bool is64)
+{
+    if (only64Bit && !is64) {
         return BitnessSkip::Skip64OnX86;
     }
-    if (isTrue(s32Bit) && is64) {
+    if (only32Bit && is64) {
         return BitnessSkip::Skip32OnX64;
     }
     return BitnessSkip::None;

@@ -29,6 +29,9 @@ std::optional<std::wstring> appendSharedFolder(const std::wstring& path, const s
 // Whether an item is skipped for its bitness, and which message applies.
 enum class BitnessSkip { None, Skip64OnX86, Skip32OnX64 };
 BitnessSkip bitnessSkip(const std::wstring& s64Bit, const std::wstring& s32Bit, bool is64);
+// The same for an item's "64bit" and "32bit" switches already read (a name of its own: a text
+// literal would convert to a truth value and pick an overload).
+BitnessSkip bitnessSkipOf(bool only64Bit, bool only32Bit, bool is64);
 
 // The language code of a first argument "-l1033", "/L1031" ...; nothing when the argument is no
 // language switch or has fewer than three characters after it.

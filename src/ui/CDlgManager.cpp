@@ -1,5 +1,6 @@
 #include "ui/CDlgManager.h"
 
+#include "lang/StringIds.h"
 #include "lang/CLangUtilities.h"
 #include "log/CLog.h"
 #include "log/Format.h"
@@ -10,23 +11,7 @@
 
 namespace {
 
-// String identifiers of the resource library.
-enum TextId : unsigned {
-    kOverInstallation = 142,
-    kUninstallation = 143,
-    kNotEnoughDiscSpace = 152,
-    kDependenciesFirst = 153,
-    kDependenciesLast = 154,
-    kRepairQuestion = 155,
-    kInterruptedFirst = 156,
-    kInterruptedLast = 157,
-    kDisconnectDevice = 158,
-    kRestart = 159,
-    kSealBroken = 172,
-    kLogFileTells = 174,
-};
-
-// Text 172 as Setup says it when its resource library cannot be trusted.
+// The seal-broken text as Setup says it when its resource library cannot be trusted.
 const wchar_t kSealBrokenEnglish[] =
     L"The files of this installation were changed after their author sealed them, so Setup does not run them. "
     L"The changed or missing file:";
@@ -202,7 +187,7 @@ bool CDlgManager::showUnInstallationDialog()
         return false;
     }
     freeze();
-    const int answer = showBox(text(kUninstallation), kQuestion);
+    const int answer = showBox(text(stringid::kUninstallation), kQuestion);
     uninstallDlgShown_ = true;
     return answeredYesNo(fn, L"showUnInstallationDialog", answer).value_or(false);
 }
@@ -214,7 +199,7 @@ bool CDlgManager::showDisconnectDeviceDialog()
     if (unattended()) {
         return answerUnattended(fn, L"showDisconnectDeviceDialog", true);
     }
-    const int answer = showBox(text(kDisconnectDevice), kWarning);
+    const int answer = showBox(text(stringid::kDisconnectDevice), kWarning);
     return answeredOk(fn, L"showDisconnectDeviceDialog", answer, L".", Thaw::Never);
 }
 
@@ -233,7 +218,7 @@ bool CDlgManager::showOverInstallationDialog()
         return overinstallationAccepted_;
     }
     freeze();
-    const int answer = showBox(text(kOverInstallation), kQuestion);
+    const int answer = showBox(text(stringid::kOverInstallation), kQuestion);
     overinstallationDlgShown_ = true;
     const std::optional<bool> yes = answeredYesNo(fn, L"showOverInstallationDialog", answer);
     if (yes) {
@@ -248,10 +233,10 @@ bool CDlgManager::showNotEnoughDiscSpaceDialog(const std::wstring& strDisc)
     SETUP_LOG(fn, Format(L"==> showNotEnoughDiscSpaceDialog() CString strDisc=%s",
                          strDisc.empty() ? L"Not specified" : strDisc.c_str()));
     if (unattended()) {
-        return answerUnattended(fn, L"showNotEnoughDiscSpaceDialog", true, text(kNotEnoughDiscSpace));
+        return answerUnattended(fn, L"showNotEnoughDiscSpaceDialog", true, text(stringid::kNotEnoughDiscSpace));
     }
     freeze();
-    const int answer = showBox(text(kNotEnoughDiscSpace), kError);
+    const int answer = showBox(text(stringid::kNotEnoughDiscSpace), kError);
     return answeredOk(fn, L"showNotEnoughDiscSpaceDialog", answer, L"...", Thaw::Never);
 }
 
@@ -263,7 +248,8 @@ bool CDlgManager::showMissingDependenciesDialog(const std::wstring& strDependenc
         return answerUnattended(fn, L"showMissingDependenciesDialog", true, L"missing: " + strDependencies);
     }
     freeze();
-    const std::wstring message = text(kDependenciesFirst) + L"\n\n" + strDependencies + L"\n" + text(kDependenciesLast);
+    const std::wstring message = text(stringid::kDependenciesFirst) + L"\n\n" + strDependencies + L"\n" +
+                                 text(stringid::kDependenciesLast);
     const int answer = showBox(message, kError);
     return answeredOk(fn, L"showMissingDependenciesDialog", answer, L"...", Thaw::Never);
 }
@@ -276,7 +262,7 @@ bool CDlgManager::showBRRepairDialog()
         return answerUnattended(fn, L"showBRRepairDialog", true);
     }
     freeze();
-    const int answer = showBox(text(kRepairQuestion), kQuestion);
+    const int answer = showBox(text(stringid::kRepairQuestion), kQuestion);
     return answeredYesNo(fn, L"showBRRepairDialog", answer).value_or(false);
 }
 
@@ -285,10 +271,11 @@ bool CDlgManager::showInterruptedDialog()
     const wchar_t* const fn = L"CDlgManager::showInterruptedDialog";
     SETUP_LOG(fn, L"==> showInterruptedDialog()");
     if (unattended()) {
-        return answerUnattended(fn, L"showInterruptedDialog", true, text(kInterruptedFirst));
+        return answerUnattended(fn, L"showInterruptedDialog", true, text(stringid::kInterruptedFirst));
     }
     freeze();
-    const int answer = showBox(text(kInterruptedFirst) + L"\n\n" + text(kInterruptedLast), kInformation);
+    const int answer =
+        showBox(text(stringid::kInterruptedFirst) + L"\n\n" + text(stringid::kInterruptedLast), kInformation);
     return answeredOk(fn, L"showInterruptedDialog", answer, L".", Thaw::OnAnswer);
 }
 
@@ -305,7 +292,7 @@ bool CDlgManager::showFailedItemsDialog(unsigned headlineText, const std::vector
         freeze();
         std::wstring message = text(headlineText) + L"\n" + names.list;
         if (!logFile.empty()) {
-            message += L"\n\n" + text(kLogFileTells) + L"\n" + logFile;
+            message += L"\n\n" + text(stringid::kLogFileTells) + L"\n" + logFile;
         }
         const int answer = showBox(message, kWarning);
         return answeredOk(fn, L"showFailedItemsDialog", answer, L".", Thaw::OnAnswer);
@@ -324,7 +311,7 @@ bool CDlgManager::showRestartDialog(const std::wstring& caption)
     }
     freeze();
     const UINT type = MessageBoxType(kRestartQuestion, CLangUtilities::getInstance().getBidiState());
-    const int answer = showBox(text(kRestart), caption, type);
+    const int answer = showBox(text(stringid::kRestart), caption, type);
     unfreeze();
     return answer == IDYES;
 }
@@ -341,7 +328,7 @@ void CDlgManager::showRefusalDialog(unsigned textId, const std::wstring& caption
 
 void CDlgManager::showSealRefusal(const std::vector<std::wstring>& files, const std::wstring& caption, bool localised)
 {
-    const std::wstring headline = localised ? text(kSealBroken) : std::wstring(kSealBrokenEnglish);
+    const std::wstring headline = localised ? text(stringid::kSealBroken) : std::wstring(kSealBrokenEnglish);
     const NameLines names = nameLines(files);
     if (unattended()) {
         answerUnattended(L"CDlgManager::showSealRefusal", L"showSealRefusal", true, headline + names.inOneLine);

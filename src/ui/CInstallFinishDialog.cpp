@@ -1,5 +1,6 @@
 #include "ui/CInstallFinishDialog.h"
 
+#include "lang/StringIds.h"
 #include "lang/CLangUtilities.h"
 #include "log/CLog.h"
 #include "log/Format.h"
@@ -15,16 +16,6 @@
 #include <utility>
 
 namespace {
-
-enum TextId : unsigned {
-    kFinish = 162,
-    kShowReadme = 164,
-    kLaunchProgram = 165,
-    kHeadline = 167,
-    kNextStep = 168,
-    kHelp = 169,
-    kClosing = 170,
-};
 
 void setFont(HWND control, const UniqueFont& font)
 {
@@ -129,14 +120,15 @@ void CInstallFinishDialog::setTexts()
 {
     SetWindowTextW(window(), ProductName().c_str());
     setFonts();
-    SetWindowTextW(headlineStatic, FillProductName(langUtils->LoadStr(kHeadline)).c_str());
-    const std::pair<HWND, unsigned> paragraphs[] = {{nextStepStatic, kNextStep}, {helpStatic, kHelp}, {closingStatic, kClosing}};
+    SetWindowTextW(headlineStatic, FillProductName(langUtils->LoadStr(stringid::kFinishHeadline)).c_str());
+    const std::pair<HWND, unsigned> paragraphs[] = {
+        {nextStepStatic, stringid::kNextStep}, {helpStatic, stringid::kHelp}, {closingStatic, stringid::kClosing}};
     for (const auto& paragraph : paragraphs) {
         SetWindowTextW(paragraph.first, langUtils->LoadStr(paragraph.second).c_str());
     }
-    prepareCheckBox(readmeCheckBox, kShowReadme, false);
-    prepareCheckBox(runProgramCheckBox, kLaunchProgram, true);
-    SetWindowTextW(finishButton, langUtils->LoadStr(kFinish).c_str());
+    prepareCheckBox(readmeCheckBox, stringid::kShowReadme, false);
+    prepareCheckBox(runProgramCheckBox, stringid::kLaunchProgram, true);
+    SetWindowTextW(finishButton, langUtils->LoadStr(stringid::kFinish).c_str());
 }
 
 void CInstallFinishDialog::prepareCheckBox(HWND checkBox, unsigned textId, bool tick)

@@ -155,7 +155,7 @@ TEST_P(ItemSteps, RecordRestartNextAndExitCode)
     sequencer::ItemFacts facts;
     facts.vital = row.vital;
     facts.successCodes = ParseExitCodeList(row.successCodes);
-    facts.reboot = row.reboot;
+    facts.reboot = RebootOption(row.reboot);
     facts.installing = row.state == kInstall;
     facts.removing = row.state == kUninstall;
     facts.attended = row.attended;
