@@ -27,7 +27,6 @@ CStateHandler::CStateHandler()
       store_(*registryUtils),
       winUtils(std::make_unique<CWinUtils>()),
       mapIter(eventsMap.end()),
-      rollBackMode(false),
       x64RebootFlagged(false),
       x32RebootFlagged(false),
       compCnt(0),

@@ -66,21 +66,11 @@ private:
         std::wstring appName;
         bool is64 = false;
         bool overlodeMode = false;
-        bool rollBackExecuted = false;
-        bool isLastItem = false;
-        std::wstring runValue;
-        // A roll-back began before the last install item: the loop takes one more turn even
-        // when the [UnInstall] section is empty, so that the roll-back is finished.
-        bool rollBackTurnDue = false;
         // The permanent folder could not be made the current directory before it existed (a
         // first installation): it is made so once the copy has created it.
         bool currentDirDue = false;
         // "State" of the section in eventsMap.
         int sectionState = 0;
-        // The item being run is recorded as started ("ItemStarted") and not judged yet.
-        bool itemUnjudged = false;
-        // A record left by an earlier run has been looked for.
-        bool startedItemChecked = false;
         // Why the run ends, when it does not end as a finished sequence.
         RunEnding ending = RunEnding::Finished;
         // The record of failed items was consulted: its failures count in the run's outcome.
@@ -132,7 +122,8 @@ private:
     // The item's file is not the one the suite's author sealed: nothing more runs.
     [[noreturn]] void stopForChangedFile(int item, const std::wstring& name, const std::wstring& file);
     void finishedAtEnd();
-    void startRollBack();
+    // [UnInstall] runs from its first item; afterLastItem: the failed item was the section's last.
+    void startRollBack(bool afterLastItem);
 
     // The record of failed items.
     FailedItems& failures();
@@ -190,7 +181,17 @@ private:
     std::unique_ptr<CWinUtils> winUtils;
     EventMap eventsMap;
     EventMap::iterator mapIter;
-    bool rollBackMode;
+    // Where a roll-back of the installation stands.
+    enum class RollBack {
+        None,
+        // Begun before the last install item: the loop takes one more turn even when the
+        // [UnInstall] section is empty, so that the roll-back is finished.
+        TurnDue,
+        Begun,    // [UnInstall] is the section being run
+        ItemsRun, // an item of it ran
+    };
+    bool rollingBack() const { return rollBack_ != RollBack::None; }
+    RollBack rollBack_ = RollBack::None;
     bool x64RebootFlagged;
     bool x32RebootFlagged;
     int compCnt;

@@ -63,7 +63,7 @@ void CStateHandler::finishedInstall(const std::wstring& strReboot, bool bFinishe
         store_.setPosition(0);
         store_.setRerunFailed(false);
         store_.deleteRunOnce();
-        if (!rollBackMode && !reportFailedItems(STATE_INSTALL, stringid::kInstalledExceptFailed)) {
+        if (!rollingBack() && !reportFailedItems(STATE_INSTALL, stringid::kInstalledExceptFailed)) {
             CDlgManager::getInstance().showInstallFinishedDialog();
         }
         endRun(0);
@@ -88,12 +88,12 @@ void CStateHandler::finishedUnInstall(const std::wstring& strReboot, bool bFinis
     if (bFinished && store_.record().restartSuppressed == STATE_PENDING_REBOOT_SUPPRESSED) {
         store_.setRestartSuppressed(STATE_PENDING_REBOOT_NOT_SUPPRESSED);
     }
-    if (rollBackMode) {
+    if (rollingBack()) {
         SETUP_LOG(kFinished, L"Skipping internal state value to 0 since rollback has been performed!");
         store_.setPosition(0);
     }
     closeSequenceDialog();
-    if (!rollBackMode) {
+    if (!rollingBack()) {
         registryUtils->DeleteUnInstallValue();
         winUtils->DeleteApplication();
         store_.deleteRunOnce();
@@ -126,7 +126,7 @@ void CStateHandler::finishedRepair(const std::wstring& strReboot, bool bFinished
     } else {
         SETUP_LOG(kFinished, L"STATE_PENDING_REBOOT_SUPPRESSED is set.");
     }
-    if (!rollBackMode && !reportFailedItems(STATE_REPAIR, stringid::kItemsFailed)) {
+    if (!rollingBack() && !reportFailedItems(STATE_REPAIR, stringid::kItemsFailed)) {
         CDlgManager::getInstance().showFinishedDialog(CLangUtilities::getInstance().LoadStr(stringid::kRepaired));
     }
     endRun(0);
@@ -162,7 +162,7 @@ void CStateHandler::finishInstallSeq(std::wstring strReboot)
     } else if (!PerformRebootIfSet(strReboot, false)) {
         endRun(1);
     }
-    if (!rollBackMode && !reportFailedItems(STATE_INSTALL, stringid::kInstalledExceptFailed)) {
+    if (!rollingBack() && !reportFailedItems(STATE_INSTALL, stringid::kInstalledExceptFailed)) {
         CDlgManager::getInstance().showInstallFinishedDialog();
     }
     endRun(0);

@@ -198,7 +198,7 @@ std::wstring CStateHandler::copiedItemFile(const std::wstring& exec) const
 // returning at once would leave the run-once entry to start Setup again at every log-on.
 void CStateHandler::runItems()
 {
-    while (runOneItem() && (mapIter != eventsMap.end() || std::exchange(run_.rollBackTurnDue, false))) {
+    while (runOneItem() && (mapIter != eventsMap.end() || rollBack_ == RollBack::TurnDue)) {
     }
     SETUP_LOG(kRun, L"<== Run()");
 }
@@ -208,8 +208,11 @@ bool CStateHandler::runOneItem()
     SETUP_LOG(kRun, L"");
     SETUP_LOG(kRun, L">>> Start of subitem >>>");
     ++compCnt;
-    run_.rollBackTurnDue = false;
-    if (store_.runOnce(run_.runValue) && run_.runValue.find(L"/restart_rejected") != std::wstring::npos) {
+    if (rollBack_ == RollBack::TurnDue) {
+        rollBack_ = RollBack::Begun;
+    }
+    std::wstring runValue;
+    if (store_.runOnce(runValue) && runValue.find(L"/restart_rejected") != std::wstring::npos) {
         SETUP_LOG(kRun, L"RunValue contains /restart_rejected flag, i.e. do not continue with the current sequence.");
         run_.ending = RunEnding::RestartNeeded;
         return false;
@@ -250,19 +253,17 @@ bool CStateHandler::runOneItem()
 void CStateHandler::finishedAtEnd()
 {
     Finished(L"False", false);
-    if (run_.rollBackExecuted) {
+    if (rollBack_ == RollBack::ItemsRun) {
         SETUP_LOG(kRun, L"rollBackExecuted is true");
-        rollBackMode = false;
         CDlgManager& dialogs = CDlgManager::getInstance();
         if (CProgressDialog* rollBack = dialogs.getRollBackProgressDialog()) {
             rollBack->CloseDialog();
             rollBack->setRollBackMode(false);
         }
-        run_.rollBackExecuted = false;
         SETUP_LOG(kRun, L"rollBackExecuted set to false");
         dialogs.showInterruptedDialog();
     }
-    rollBackMode = false;
+    rollBack_ = RollBack::None;
 }
 
 void CStateHandler::skipForBitness(const ItemOptions& fa, bool is64Variant)
@@ -319,7 +320,7 @@ void CStateHandler::executeItem(ItemOptions& fa, CCommandExecuter& executer)
                            fa.check.c_str(), fa.upgrade.c_str(), fa.fromVersion.c_str(), fa.toVersion.c_str(),
                            fa.reboot.text().c_str()));
     CDlgManager& dialogs = CDlgManager::getInstance();
-    if (rollBackMode) {
+    if (rollingBack()) {
         SETUP_LOG(kRun, L"rollBackMode is set");
         if (CProgressDialog* progress = dialogs.getProgressDialog()) {
             progress->CloseDialog();
@@ -329,7 +330,7 @@ void CStateHandler::executeItem(ItemOptions& fa, CCommandExecuter& executer)
             rollBack->ShowDialog(run_.appName, CLangUtilities::getInstance().LoadStr(stringid::kInstalling), 0);
         }
         SETUP_LOG(kRun, L"rollBackExecuted set to true");
-        run_.rollBackExecuted = true;
+        rollBack_ = RollBack::ItemsRun;
     }
     const int n = mapIter->first;
     CProgressDialog* itemDialog = dialogs.getItemProgressDialog();
@@ -352,17 +353,17 @@ void CStateHandler::executeItem(ItemOptions& fa, CCommandExecuter& executer)
         stopForBusyInstaller(n, fa.name, step.result);
     }
     ++mapIter;
-    run_.isLastItem = mapIter == eventsMap.end();
+    const bool lastItem = mapIter == eventsMap.end();
     // Recorded before it is judged: a restart the judgement starts must not lose a failure.
     noteResult(n, fa.name, step);
     const bool succeeded = step.result == ERROR_SUCCESS || step.successCode ||
                            step.verdict == sequencer::ItemVerdict::NothingToRemove;
     ++(succeeded ? compOKCnt : compNOKCnt);
     SETUP_LOG(kRun, L"Taking action based on return value");
-    judge(step, fa.reboot.text(), run_.isLastItem);
+    judge(step, fa.reboot.text(), lastItem);
 }
 
-void CStateHandler::startRollBack()
+void CStateHandler::startRollBack(bool afterLastItem)
 {
     store_.setState(STATE_UNINSTALL);
     store_.setPosition(0);
@@ -372,14 +373,12 @@ void CStateHandler::startRollBack()
     run_.ending = RunEnding::Failed;
     eventsMap = itemsOf(fileParser->GetUnInstallMap(), L"UnInstall", kValidate);
     SETUP_LOG(kValidate, Format(L"eventsMap.size=%d", static_cast<int>(eventsMap.size())));
-    if (run_.isLastItem) {
+    if (afterLastItem) {
         SETUP_LOG(kValidate, L"mapIter == eventsMap.end()");
-    } else {
-        run_.rollBackTurnDue = true;
     }
     // The old position belongs to the replaced map: start the new one at its first item.
     mapIter = eventsMap.begin();
-    rollBackMode = true;
+    rollBack_ = afterLastItem ? RollBack::Begun : RollBack::TurnDue;
 }
 
 void CStateHandler::ValidateExecution(DWORD dwResult, std::wstring strReboot, bool bFinished)
@@ -441,10 +440,8 @@ void CStateHandler::judge(const sequencer::ItemStep& step, const std::wstring& r
     if (step.restartNeeded) {
         store_.setPendingReboot(STATE_PENDING_REBOOT);
     }
-    if (step.next == ItemNext::Cancel) {
-        run_.itemUnjudged = false;  // the application key goes, and the record with it
-    } else if (step.next != ItemNext::RollBack) {
-        markItemJudged();
+    if (step.next != ItemNext::Cancel && step.next != ItemNext::RollBack) {
+        markItemJudged();  // a cancel removes the application key, and the record with it
     }
     switch (step.next) {
     case ItemNext::Finish:
@@ -456,7 +453,7 @@ void CStateHandler::judge(const sequencer::ItemStep& step, const std::wstring& r
         deleteApplicationKeyKeepingFailures();
         store_.deleteRunOnce();
         endRun(1);
-    case ItemNext::RollBack: startRollBack(); break;
+    case ItemNext::RollBack: startRollBack(lastItem); break;
     case ItemNext::RestartStarted: run_.ending = RunEnding::RestartStarted; endRun(0);
     case ItemNext::Retry:
     case ItemNext::StopBusy: break;  // never judged

@@ -21,7 +21,7 @@ const wchar_t* yesNo(bool value) { return value ? L"TRUE" : L"FALSE"; }
 void CStateHandler::closeSequenceDialog()
 {
     CDlgManager& dialogs = CDlgManager::getInstance();
-    CProgressDialog* dialog = rollBackMode ? dialogs.getRollBackProgressDialog() : dialogs.getProgressDialog();
+    CProgressDialog* dialog = rollingBack() ? dialogs.getRollBackProgressDialog() : dialogs.getProgressDialog();
     if (dialog) {
         dialog->CloseDialog();
     }

@@ -67,9 +67,6 @@ std::size_t CStateHandler::positionToRun()
         items.push_back(item.first);
     }
     const std::size_t position = sequencer::positionFromInternalState(internalState, items);
-    if (std::exchange(run_.startedItemChecked, true)) {
-        return position;
-    }
     const std::optional<StartedItem> started = store_.record().started;
     if (!started) {
         return position;
@@ -88,12 +85,12 @@ std::size_t CStateHandler::positionToRun()
 // Recorded before the stored position moves past the item, removed once its result is judged.
 void CStateHandler::markItemStarted(int item)
 {
-    run_.itemUnjudged = store_.markStarted(run_.sectionState, item);
+    store_.markStarted(run_.sectionState, item);
 }
 
 void CStateHandler::markItemJudged()
 {
-    if (std::exchange(run_.itemUnjudged, false)) {
+    if (store_.record().started) {
         store_.clearStarted();
     }
 }

@@ -40,8 +40,11 @@ void SequenceStore::setPosition(int position)
 
 bool SequenceStore::markStarted(int state, int item)
 {
+    if (!registry_.SetStartedItemValue(state, item)) {
+        return false;
+    }
     record_.started = StartedItem{state, item};
-    return registry_.SetStartedItemValue(state, item);
+    return true;
 }
 
 void SequenceStore::clearStarted()
