@@ -90,7 +90,7 @@ private:
     void addSharedFolderToPath();
     bool prepare();
     void copyItemFiles();
-    void copyPackageCabinets(int item);
+    void copyPackageCabinets(const ItemOptions& options);
     void runItems();
     // A copy of a section's items without the lines before its first item (logged when present).
     EventMap itemsOf(EventMap section, const wchar_t* name, const wchar_t* fn) const;
@@ -108,7 +108,7 @@ private:
     // The full path of the item's file in the permanent folder; empty when it is not there (a
     // program of Windows', or an operation that names no file).
     std::wstring copiedItemFile(const std::wstring& exec) const;
-    std::vector<std::wstring> itemFiles(int item) const;
+    static std::vector<std::wstring> itemFiles(const ItemOptions& options);
     std::vector<SealGuard::ItemFile> checkItemFiles(int item, const std::wstring& name);
     void copyItemFile(const std::wstring& exec);
     // What the item's keys and the run say about the item at mapIter.
@@ -148,9 +148,10 @@ private:
     void closeSequenceDialog();
     void keepLanguage();
     void writeUninstallEntry();
-    bool performTrue(bool lastItem, bool suppressed);
+    bool performTrue(bool lastItem);
     bool performAuto(bool lastItem);
-    void restartAccepted(bool lastItem, const wchar_t* cleanupLog);
+    bool restartFor(const wchar_t* option, bool lastItem);
+    void restartAccepted(bool lastItem, const wchar_t* option);
     void finishedInstall(const std::wstring& strReboot, bool bFinished);
     void finishedUnInstall(const std::wstring& strReboot, bool bFinished);
     void finishedRepair(const std::wstring& strReboot, bool bFinished);

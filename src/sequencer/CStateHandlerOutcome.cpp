@@ -1,29 +1,17 @@
-// What became of each item: the busy Windows Installer waited for, the record of failed items that
-// a restart, a resume or an interruption never loses, the rerun of an installation's failed items,
-// and the end of a sequence that tells them instead of a success.
+// What became of each item: the record of failed items that a restart, a resume or an
+// interruption never loses, the rerun of an installation's failed items, the end of a sequence
+// that tells them instead of a success, and a stop before an item.
 #include "sequencer/CStateHandler.h"
 
-#include "base/FullPath.h"
-#include "base/RunSwitches.h"
-#include "base/TextCase.h"
-#include "exec/CCommandExecuter.h"
 #include "log/CLog.h"
 #include "log/Format.h"
-#include "registry/CRegistryUtils.h"
 #include "setupfile/CFileParser.h"
-#include "sys/SealGuard.h"
 #include "ui/CDlgManager.h"
 
 namespace {
 
 const wchar_t* const kRun = L"CStateHandler::Run";
 const wchar_t* const kFinished = L"CStateHandler::Finished";
-
-const wchar_t* busyReason(DWORD result)
-{
-    return result == ERROR_INSTALL_SERVICE_FAILURE ? L"the Windows Installer service could not be accessed"
-                                                   : L"another installation is in progress";
-}
 
 }  // namespace
 
@@ -125,99 +113,6 @@ bool CStateHandler::itemsFailedAtEnd() const
     const int state = run_.sectionState;
     const bool sequence = state == STATE_INSTALL || state == STATE_UNINSTALL || state == STATE_REPAIR;
     return run_.itemsFailed || (run_.failuresRead && sequence && !store_.record().failures.of(state).empty());
-}
-
-sequencer::ItemFacts CStateHandler::itemFacts(const ItemOptions& options, int item) const
-{
-    sequencer::ItemFacts facts;
-    facts.vital = options.vital;
-    facts.successCodes = options.successCodes;
-    for (const std::wstring& piece : facts.successCodes.unreadable) {
-        SETUP_LOG(kRun, Format(L"WARNING: success_codes_%d: \"%s\" is no exit code and is ignored", item,
-                               piece.c_str()));
-    }
-    facts.reboot = options.reboot;
-    // A rerun of failed items finds the suite installed: its failure is told, not rolled back.
-    facts.installing = run_.sectionState == STATE_INSTALL && !run_.rerunFailed;
-    facts.removing = run_.sectionState == STATE_UNINSTALL;
-    facts.attended = !ProcessSwitches().unattended();
-    facts.busyRetriesLeft = sequencer::kBusyRetries;
-    facts.lastItem = std::next(mapIter) == eventsMap.end();
-    return facts;
-}
-
-sequencer::ItemStep CStateHandler::executeWithRetries(ItemOptions& fa, CCommandExecuter& executer, int item)
-{
-    sequencer::ItemFacts facts = itemFacts(fa, item);
-    // The file that runs is the copy in the permanent folder, named by its full path, and is held
-    // unchanged until the item ends.
-    const std::wstring copy = copiedItemFile(fa.exec);
-    const std::wstring file = copy.empty() ? fa.exec : copy;
-    const std::vector<SealGuard::ItemFile> held = checkItemFiles(item, fa.name);
-    for (;;) {
-        const DWORD result = executer.Execute(file, fa.waitText, fa.modeText, fa.args, fa.check, fa.upgrade,
-                                              fa.fromVersion, fa.toVersion);
-        facts.restartSuppressed = store_.record().restartSuppressed == STATE_PENDING_REBOOT_SUPPRESSED;
-        const sequencer::ItemStep step = sequencer::stepFor(result, facts);
-        if (step.next != sequencer::ItemNext::Retry) {
-            return step;
-        }
-        const int retry = sequencer::kBusyRetries - facts.busyRetriesLeft + 1;
-        SETUP_LOG(kRun, Format(L"Item %d (%s) ended with exit code %u: %s; starting it again in %u seconds (retry %d "
-                               L"of %d)",
-                               item, fa.name.c_str(), static_cast<unsigned>(result), busyReason(result),
-                               static_cast<unsigned>(step.waitMs / 1000), retry, sequencer::kBusyRetries));
-        Sleep(step.waitMs);
-        --facts.busyRetriesLeft;
-    }
-}
-
-// Every file the item takes from the suite (its program or package, the transforms and patches of
-// its arguments) is checked against the seal right before it starts, and held unchanged until it
-// ends; one that is not what the author sealed stops the run before the item.
-std::vector<SealGuard::ItemFile> CStateHandler::checkItemFiles(int item, const std::wstring& name)
-{
-    std::vector<SealGuard::ItemFile> held;
-    for (const std::wstring& exec : itemFiles(item)) {
-        const std::wstring copy = copiedItemFile(exec);
-        SealGuard::ItemFile sealed =
-            SealGuard::process().checkItem(exec, FullPath(copy.empty() ? exec : copy), !copy.empty());
-        for (const std::wstring& line : sealed.lines) {
-            SETUP_LOG(kRun, line);
-        }
-        if (!sealed.allowed) {
-            stopForChangedFile(item, name, exec);
-        }
-        held.push_back(std::move(sealed));
-    }
-    return held;
-}
-
-void CStateHandler::noteResult(int item, const std::wstring& name, const sequencer::ItemStep& step)
-{
-    using sequencer::ItemVerdict;
-    const unsigned code = static_cast<unsigned>(step.result);
-    if (step.verdict == ItemVerdict::Failed) {
-        SETUP_LOG(kRun, Format(step.rollsBack ? L"ERROR: Item %d (%s) failed with exit code %u; the item is vital, the "
-                                                L"installation is rolled back"
-                                              : L"ERROR: Item %d (%s) failed with exit code %u; the sequence goes on",
-                               item, name.c_str(), code));
-        const std::wstring meaning = sequencer::installerErrorText(step.result);
-        if (!meaning.empty()) {
-            SETUP_LOG(kRun, Format(L"Exit code %u: %s", code, meaning.c_str()));
-        }
-    } else if (step.successCode) {
-        SETUP_LOG(kRun, Format(L"Item %d (%s) ended with exit code %u, one of its success codes", item, name.c_str(),
-                               code));
-    } else if (step.verdict == ItemVerdict::NothingToRemove) {
-        SETUP_LOG(kRun, Format(L"Item %d (%s): nothing of it is installed, nothing to remove", item, name.c_str()));
-    }
-    if (sequencer::applyRecordChange(failures(), run_.sectionState, item, step)) {
-        if (step.verdict != ItemVerdict::Failed) {
-            SETUP_LOG(kRun, Format(L"Item %d (%s) succeeded and is no longer recorded as failed", item, name.c_str()));
-        }
-        saveFailures();
-    }
 }
 
 void CStateHandler::stopForBusyInstaller(int item, const std::wstring& name, DWORD result)

@@ -9,6 +9,8 @@
 #include "sys/CWinUtils.h"
 #include "ui/CDlgManager.h"
 
+#include <cwchar>
+
 
 namespace {
 
@@ -42,43 +44,59 @@ void CStateHandler::writeUninstallEntry()
                                        fileParser->GetSetting(L"upgrade"), fileParser->GetSetting(L"args"), 0);
 }
 
-void CStateHandler::restartAccepted(bool lastItem, const wchar_t* cleanupLog)
+void CStateHandler::restartAccepted(bool lastItem, const wchar_t* option)
 {
     store_.setPendingReboot(STATE_NO_PENDING_REBOOT);
     if (lastItem) {
         setFinishFlag();
         if (store_.record().state == STATE_UNINSTALL) {
-            SETUP_LOG(kPerform, cleanupLog);
+            SETUP_LOG(kPerform, Format(L"Doing some registry cleanup... (reboot==%s)", option));
             store_.deleteRegistryTraces();
         }
     }
 }
 
-bool CStateHandler::performTrue(bool lastItem, bool suppressed)
+// A restart is needed (`option` "TRUE", or "AUTO" with file renames pending): it is recorded, and
+// asked for unless prompts are suppressed. True when the sequence goes on without it.
+bool CStateHandler::restartFor(const wchar_t* option, bool lastItem)
 {
-    SETUP_LOG(kPerform, L"Reboot is true");
+    const bool automatic = std::wcscmp(option, L"AUTO") == 0;
     store_.setPendingReboot(STATE_PENDING_REBOOT);
-    if (suppressed) {
-        SETUP_LOG(kPerform, L"STATE_PENDING_REBOOT_SUPPRESSED is set. (reboot==TRUE)");
+    if (store_.record().restartSuppressed == STATE_PENDING_REBOOT_SUPPRESSED) {
+        SETUP_LOG(kPerform, Format(L"STATE_PENDING_REBOOT_SUPPRESSED is set. (reboot==%s)", option));
         return true;
     }
-    SETUP_LOG(kPerform, L"calling AskforReboot() (reboot==TRUE)");
+    if (!automatic) {
+        SETUP_LOG(kPerform, L"calling AskforReboot() (reboot==TRUE)");
+    }
     if (askForRestart()) {
-        restartAccepted(lastItem, L"Doing some registry cleanup... (reboot==TRUE)");
+        restartAccepted(lastItem, option);
+        if (automatic) {
+            SETUP_LOG(kPerform, L"Preparing restart... (reboot==AUTO)");
+        }
         restartWindows();
     }
     if (lastItem && store_.record().state == STATE_UNINSTALL) {
-        SETUP_LOG(kPerform, L"Doing some cleanup... (reboot==TRUE)");
+        SETUP_LOG(kPerform, Format(L"Doing some cleanup... (reboot==%s)", option));
         store_.deleteRegistryTraces();
         return false;
     }
-    SETUP_LOG(kPerform, L"setRestartRejected() (reboot==TRUE)");
+    SETUP_LOG(kPerform, Format(L"setRestartRejected() (reboot==%s)", option));
     setRestartRejected();
     if (lastItem) {
         setFinishFlag();
         return true;
     }
+    if (automatic) {
+        SETUP_LOG(kPerform, L"Undefined state...");
+    }
     return false;
+}
+
+bool CStateHandler::performTrue(bool lastItem)
+{
+    SETUP_LOG(kPerform, L"Reboot is true");
+    return restartFor(L"TRUE", lastItem);
 }
 
 bool CStateHandler::performAuto(bool lastItem)
@@ -86,29 +104,7 @@ bool CStateHandler::performAuto(bool lastItem)
     SETUP_LOG(kPerform, L"Reboot is Auto, checking registry for PendingFileRenames...");
     if (registryUtils->GetPendingFileRenames(fileParser->GetSetting(L"ignore_pendings"))) {
         SETUP_LOG(kPerform, L"Reboot is true according to registry");
-        store_.setPendingReboot(STATE_PENDING_REBOOT);
-        if (store_.record().restartSuppressed == STATE_PENDING_REBOOT_SUPPRESSED) {
-            SETUP_LOG(kPerform, L"STATE_PENDING_REBOOT_SUPPRESSED is set. (reboot==AUTO)");
-            return true;
-        }
-        if (askForRestart()) {
-            restartAccepted(lastItem, L"Doing some registry cleanup... (reboot==AUTO)");
-            SETUP_LOG(kPerform, L"Preparing restart... (reboot==AUTO)");
-            restartWindows();
-        }
-        if (lastItem && store_.record().state == STATE_UNINSTALL) {
-            SETUP_LOG(kPerform, L"Doing some cleanup... (reboot==AUTO)");
-            store_.deleteRegistryTraces();
-            return false;
-        }
-        SETUP_LOG(kPerform, L"setRestartRejected() (reboot==AUTO)");
-        setRestartRejected();
-        if (lastItem) {
-            setFinishFlag();
-            return true;
-        }
-        SETUP_LOG(kPerform, L"Undefined state...");
-        return false;
+        return restartFor(L"AUTO", lastItem);
     }
     SETUP_LOG(kPerform, L"Nothing found in pendingfilerename...");
     if (x32RebootFlagged) {
@@ -139,7 +135,7 @@ bool CStateHandler::PerformRebootIfSet(std::wstring rebootFlag, bool lastItem)
     }
     SETUP_LOG(kPerform, L"Performing reboot if set");
     if (rebootFlag == L"TRUE") {
-        return performTrue(lastItem, suppressed);
+        return performTrue(lastItem);
     }
     if (rebootFlag == L"AUTO") {
         return performAuto(lastItem);
