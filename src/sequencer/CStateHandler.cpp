@@ -144,7 +144,6 @@ void CStateHandler::runSequence()
     SETUP_LOG(kRun, L"==> Run()");
     fileParser->ParseIniFile();
     run_ = RunState{};
-    store_.load();
     run_.appName = fileParser->GetSetting(L"app_name");
     CLangUtilities& lang = CLangUtilities::getInstance();
     if (!run_.appName.empty()) {

@@ -25,9 +25,9 @@ const wchar_t* busyReason(DWORD result)
                                                    : L"another installation is in progress";
 }
 
-// The result as the judgement log names it: a vital item's failure as "nothing installed", a
-// success by the item's own codes and nothing to remove as a success.
-DWORD loggedResult(const sequencer::ItemStep& step)
+// The result as the judgement names it in the log and counts it: a vital item's failure as
+// "nothing installed", a success by the item's own codes and nothing to remove as a success.
+DWORD judgedCode(const sequencer::ItemStep& step)
 {
     if (step.next == sequencer::ItemNext::RollBack) {
         return 0xFFFFFFFFu;
@@ -111,9 +111,7 @@ void CStateHandler::executeItem(ItemOptions& fa, CCommandExecuter& executer)
     const bool lastItem = mapIter == eventsMap.end();
     // Recorded before it is judged: a restart the judgement starts must not lose a failure.
     noteResult(n, fa.name, step);
-    const bool succeeded = step.result == ERROR_SUCCESS || step.successCode ||
-                           step.verdict == sequencer::ItemVerdict::NothingToRemove;
-    ++(succeeded ? compOKCnt : compNOKCnt);
+    ++(judgedCode(step) == ERROR_SUCCESS ? compOKCnt : compNOKCnt);
     SETUP_LOG(kRun, L"Taking action based on return value");
     judge(step, fa.reboot.text(), lastItem);
 }
@@ -134,6 +132,7 @@ sequencer::ItemFacts CStateHandler::itemFacts(const ItemOptions& options, int it
     facts.attended = !ProcessSwitches().unattended();
     facts.busyRetriesLeft = sequencer::kBusyRetries;
     facts.lastItem = std::next(mapIter) == eventsMap.end();
+    facts.restartSuppressed = store_.record().restartSuppressed == STATE_PENDING_REBOOT_SUPPRESSED;
     return facts;
 }
 
@@ -148,7 +147,6 @@ sequencer::ItemStep CStateHandler::executeWithRetries(ItemOptions& fa, CCommandE
     for (;;) {
         const DWORD result = executer.Execute(file, fa.waitText, fa.modeText, fa.args, fa.check, fa.upgrade,
                                               fa.fromVersion, fa.toVersion);
-        facts.restartSuppressed = store_.record().restartSuppressed == STATE_PENDING_REBOOT_SUPPRESSED;
         const sequencer::ItemStep step = sequencer::stepFor(result, facts);
         if (step.next != sequencer::ItemNext::Retry) {
             return step;
@@ -203,7 +201,7 @@ void CStateHandler::judge(const sequencer::ItemStep& step, const std::wstring& r
 {
     using sequencer::ItemNext;
     using sequencer::RestartRequest;
-    const DWORD shown = loggedResult(step);
+    const DWORD shown = judgedCode(step);
     SETUP_LOG(kValidate, Format(L"==> dwResult=%d, strReboot=\"%s\", bFinished=%s", static_cast<int>(shown),
                                 reboot.c_str(), lastItem ? L"TRUE" : L"FALSE"));
     if (step.clearsSuppression) {

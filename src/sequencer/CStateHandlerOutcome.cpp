@@ -23,16 +23,13 @@ FailedItems& CStateHandler::failures()
 
 void CStateHandler::saveFailures()
 {
-    store_.saveFailures(failures());
+    store_.saveFailures();
 }
 
 void CStateHandler::deleteApplicationKeyKeepingFailures()
 {
-    const FailedItems kept = failures();
-    store_.deleteApplicationKey();
-    if (!kept.empty()) {
-        store_.saveFailures(kept);
-    }
+    run_.failuresRead = true;  // the failures kept stay part of the run's outcome
+    store_.deleteApplicationKeyKeepingFailures();
 }
 
 void CStateHandler::forgetFailures(int state)

@@ -53,12 +53,9 @@ void SequenceStore::clearStarted()
     registry_.DeleteStartedItemValue();
 }
 
-void SequenceStore::saveFailures(const FailedItems& failures)
+void SequenceStore::saveFailures()
 {
-    if (&failures != &record_.failures) {
-        record_.failures = failures;
-    }
-    registry_.SetFailedItemsValue(failures.text());
+    registry_.SetFailedItemsValue(record_.failures.text());
 }
 
 void SequenceStore::setRerunFailed(bool rerun)
@@ -129,13 +126,17 @@ void SequenceStore::markStopped()
     registry_.SetStoppedBusyMark();
 }
 
-void SequenceStore::deleteApplicationKey()
+void SequenceStore::deleteApplicationKeyKeepingFailures()
 {
     SequenceRecord cleared;
+    cleared.failures = std::move(record_.failures);
     cleared.runOnce = std::move(record_.runOnce);
     cleared.restartAsked = record_.restartAsked;
     record_ = std::move(cleared);
     registry_.DeleteApplicationKey();
+    if (!record_.failures.empty()) {
+        saveFailures();
+    }
 }
 
 bool SequenceStore::deleteRegistryTraces()

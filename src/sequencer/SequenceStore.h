@@ -5,8 +5,8 @@
 
 class CRegistryUtils;
 
-// The sequence's record and where it is kept: loaded from the registry once, at the start of a run,
-// and written at each of the sequence's checkpoints, value by value, in the order the sequence
+// The sequence's record and where it is kept: loaded from the registry once, when the sequencer
+// is made for its run, and written at each of the sequence's checkpoints, value by value, in the order the sequence
 // reaches them. The sequence reads its position and history from the record, never from the
 // registry.
 class SequenceStore {
@@ -22,7 +22,8 @@ public:
     // False when the record could not be written.
     bool markStarted(int state, int item);
     void clearStarted();
-    void saveFailures(const FailedItems& failures);
+    // Writes the record's failed items (the value goes when there are none).
+    void saveFailures();
     void setRerunFailed(bool rerun);
     void setPendingReboot(int value);
     void setRestartSuppressed(int value);
@@ -39,13 +40,14 @@ public:
     bool takeStoppedMark();
     void markStopped();
 
-    // The application key goes, and every value of it.
-    void deleteApplicationKey();
+    // The application key goes, and every value of it but the failed items, which are written
+    // again when there are any (a restart or a cancel must not lose them).
+    void deleteApplicationKeyKeepingFailures();
     // The final clean-up of the registry: the run-once entry, the suite's entry and the restart
     // values go.
     bool deleteRegistryTraces();
 
-    // What is kept for this record's failures: the record's own list.
+    // The record's failed items, to change before saveFailures().
     FailedItems& failures() { return record_.failures; }
 
 private:
