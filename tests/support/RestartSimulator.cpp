@@ -1,9 +1,10 @@
 #include "support/RestartSimulator.h"
 
 #include "support/RegTestKeys.h"
-#include "support/SetupKeys.h"
 
 #include <windows.h>
+
+#include <cwchar>
 
 namespace restart {
 
@@ -14,6 +15,9 @@ const wchar_t* const kRenames = L"PendingFileRenameOperations";
 const wchar_t* const kRunOnce = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 const wchar_t* const kDllOverrides = L"Software\\Wine\\DllOverrides";
 const wchar_t* const kWineboot = L"wineboot.exe";
+const wchar_t* const kSoftware = L"Software";
+const wchar_t* const kRestartMarkEnd = L".RestartAsked";
+const wchar_t* const kStoppedBusyMarkEnd = L".StoppedBusy";
 
 std::wstring withoutNtPrefix(const std::wstring& path)
 {
@@ -67,6 +71,22 @@ void takeRunOnce(HKEY root, REGSAM view, const std::wstring& name, std::vector<s
     regtest::deleteValue(root, kRunOnce, name, view);
 }
 
+bool endsWith(const std::wstring& text, const std::wstring& end)
+{
+    return text.size() >= end.size() && _wcsicmp(text.c_str() + text.size() - end.size(), end.c_str()) == 0;
+}
+
+// Volatile keys do not outlive Windows: every suite's marks of a restart asked for and of a stop
+// before an item go.
+void removeVolatileMarks()
+{
+    for (const auto& name : regtest::subkeyNames(HKEY_CURRENT_USER, kSoftware)) {
+        if (endsWith(name, kRestartMarkEnd) || endsWith(name, kStoppedBusyMarkEnd)) {
+            RegDeleteKeyW(HKEY_CURRENT_USER, (std::wstring(kSoftware) + L"\\" + name).c_str());
+        }
+    }
+}
+
 }  // namespace
 
 WinebootDisabled::WinebootDisabled()
@@ -88,16 +108,20 @@ WinebootDisabled::~WinebootDisabled()
 
 Restart simulateRestart(const std::wstring& runValueName)
 {
+    return simulateRestart(std::vector<std::wstring>{runValueName});
+}
+
+Restart simulateRestart(const std::vector<std::wstring>& runValueNames)
+{
     Restart done;
-    // Volatile keys do not outlive Windows: Setup's marks of a restart asked for and of a stop
-    // before an item go.
-    RegDeleteKeyW(HKEY_CURRENT_USER, setupkeys::kRestartMark);
-    RegDeleteKeyW(HKEY_CURRENT_USER, setupkeys::kStoppedBusyMark);
+    removeVolatileMarks();
     done.fileOperations = performPendingOperations();
-    // A 32-bit Windows has one view only: the second look then finds the value gone.
-    takeRunOnce(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, runValueName, done.commands);
-    takeRunOnce(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, runValueName, done.commands);
-    takeRunOnce(HKEY_CURRENT_USER, 0, runValueName, done.commands);
+    for (const auto& name : runValueNames) {
+        // A 32-bit Windows has one view only: the second look then finds the value gone.
+        takeRunOnce(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, name, done.commands);
+        takeRunOnce(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, name, done.commands);
+        takeRunOnce(HKEY_CURRENT_USER, 0, name, done.commands);
+    }
     return done;
 }
 

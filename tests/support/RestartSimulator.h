@@ -42,10 +42,15 @@ struct Restart {
     std::vector<std::wstring> commands;  // the run-once commands of `runValueName`, in the order run
 };
 
-// Performs the pending file operations (as wineboot does: "\??\" prefixes dropped, a "!" before the
-// destination allows replacing it, an empty destination deletes the file or empty folder) and takes
-// the run-once values named `runValueName` out of HKEY_LOCAL_MACHINE (both registry views, as
-// wineboot reads them) and HKEY_CURRENT_USER (which Windows runs after the log-on).
+// Removes the volatile marks of every suite (the keys "Software\<GUID>.RestartAsked" and
+// ".StoppedBusy" of HKEY_CURRENT_USER), performs the pending file operations (as wineboot does:
+// "\??\" prefixes dropped, a "!" before the destination allows replacing it, an empty destination
+// deletes the file or empty folder) and takes the run-once values named `runValueName` out of
+// HKEY_LOCAL_MACHINE (both registry views, as wineboot reads them) and HKEY_CURRENT_USER (which
+// Windows runs after the log-on).
 Restart simulateRestart(const std::wstring& runValueName = L"Setup");
+// The same restart with the run-once values of several suites: their commands in the order of
+// `runValueNames`, each name looked up as above.
+Restart simulateRestart(const std::vector<std::wstring>& runValueNames);
 
 }  // namespace restart

@@ -68,8 +68,7 @@ void ScenarioTest::SetUp()
     records_ = std::make_unique<testfiles::ScratchDir>(L"records");
     SetEnvironmentVariableW(L"ITEM_RECORD", (*records_ / L"items.record").c_str());
     noWineboot_ = std::make_unique<restart::WinebootDisabled>();
-    setup_ = std::make_unique<SetupRunner>();
-    testfiles::copy(testfiles::binDir() + kItemProgram, setup_->folder() + kItemProgram);
+    setup_ = medium();
 }
 
 void ScenarioTest::TearDown()
@@ -123,6 +122,13 @@ SetupIni::Keys ScenarioTest::packageRemoval()
 SetupIni::Keys ScenarioTest::packageRepair()
 {
     return {{L"name", L"Package repair"}, {L"mode", L"REPAIRMSI"}, {L"upgrade", kUpgradeCode}, {L"args", L"/qn"}};
+}
+
+std::unique_ptr<SetupRunner> ScenarioTest::medium()
+{
+    auto runner = std::make_unique<SetupRunner>();
+    testfiles::copy(testfiles::binDir() + kItemProgram, runner->folder() + kItemProgram);
+    return runner;
 }
 
 void ScenarioTest::write(const SetupIni& ini, bool withPackage)

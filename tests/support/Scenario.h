@@ -61,6 +61,9 @@ protected:
     static SetupIni::Keys packageRemoval();
     static SetupIni::Keys packageRepair();
 
+    // A medium of its own: Setup.exe, its libraries and the item program in a fresh folder
+    // (the fixture's suite has one; a test of several suites makes one for each other suite).
+    static std::unique_ptr<SetupRunner> medium();
     // Writes Setup.ini beside Setup.exe and puts the package there (when `withPackage`).
     void write(const SetupIni& ini, bool withPackage = false);
     SetupRunner& setup() { return *setup_; }

@@ -67,9 +67,9 @@ void writePendingOperations(const std::vector<std::pair<std::wstring, std::wstri
                         std::vector<BYTE>(bytes, bytes + text.size() * sizeof(wchar_t)));
 }
 
-bool namesPermanentFolder(const std::wstring& path)
+bool names(const std::wstring& path, const std::wstring& part)
 {
-    return lower(path).find(lower(kGuid)) != std::wstring::npos;
+    return lower(path).find(lower(part)) != std::wstring::npos;
 }
 
 void removePermanentFolder()
@@ -219,13 +219,29 @@ std::vector<std::wstring> permanentFiles()
 
 std::vector<std::pair<std::wstring, std::wstring>> pendingOperationsOnPermanentFolder()
 {
-    std::vector<std::pair<std::wstring, std::wstring>> ours;
+    return pendingOperationsNaming(kGuid);
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> pendingOperationsNaming(const std::wstring& part)
+{
+    std::vector<std::pair<std::wstring, std::wstring>> found;
     for (const auto& pair : pendingOperations()) {
-        if (namesPermanentFolder(pair.first)) {
-            ours.push_back(pair);
+        if (names(pair.first, part)) {
+            found.push_back(pair);
         }
     }
-    return ours;
+    return found;
+}
+
+void dropPendingOperationsNaming(const std::wstring& part)
+{
+    std::vector<std::pair<std::wstring, std::wstring>> others;
+    for (const auto& pair : pendingOperations()) {
+        if (!names(pair.first, part)) {
+            others.push_back(pair);
+        }
+    }
+    writePendingOperations(others);
 }
 
 std::wstring defaultRunCommand()
@@ -245,13 +261,7 @@ void clean()
         regtest::deleteTree(HKEY_LOCAL_MACHINE, kEntry, view);
         regtest::deleteTree(HKEY_LOCAL_MACHINE, setupkeys::kVellacor, view);
     }
-    std::vector<std::pair<std::wstring, std::wstring>> others;
-    for (const auto& pair : pendingOperations()) {
-        if (!namesPermanentFolder(pair.first)) {
-            others.push_back(pair);
-        }
-    }
-    writePendingOperations(others);
+    dropPendingOperationsNaming(kGuid);
     removePermanentFolder();
 }
 

@@ -57,6 +57,10 @@ bool permanentFolderExists();
 std::vector<std::wstring> permanentFiles();
 // The pending file operations (source, destination) that name the permanent folder.
 std::vector<std::pair<std::wstring, std::wstring>> pendingOperationsOnPermanentFolder();
+// The pending file operations whose source names `part` (a suite's GUID), in any letter case.
+std::vector<std::pair<std::wstring, std::wstring>> pendingOperationsNaming(const std::wstring& part);
+// Takes those operations out of the list; the others stay, in order.
+void dropPendingOperationsNaming(const std::wstring& part);
 // The command line the run-once entry starts by default: "<permanent folder>\Setup.exe" /startup.
 std::wstring defaultRunCommand();
 
