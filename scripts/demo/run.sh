@@ -19,7 +19,8 @@ deliverables=$(cd "$1" && pwd)
 mkdir -p "$2" "$3"
 work=$(cd "$2" && pwd)
 shots=$(cd "$3" && pwd)
-suite='{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}'
+# The suite_id of the demo's Setup.ini: the name of its installed-programs entry.
+suite='{8C3E5B71-2D4A-4F96-B0E8-6A17C9D2F345}'
 
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 

@@ -8,6 +8,7 @@
 #include "lang/CLangUtilities.h"
 #include "log/CLog.h"
 #include "log/Format.h"
+#include "registry/CRegistryUtils.h"
 #include "sequencer/CStateHandler.h"
 #include "sequencer/SequencerDecisions.h"
 #include "setupfile/CFileParser.h"
@@ -19,6 +20,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -87,13 +90,20 @@ bool CSetupApp::InitInstance()
     // First of all, the program's own file is held: its copies are the program that runs.
     RunningImage& image = RunningImage::process();
     const bool imageHeld = image.hold();
-    // Before anything reads the setup file: the seal decides whether it may be read at all.
+    // Before anything reads the setup file: the seal decides whether it may be read at all. The
+    // suite's identity is read from it first, as checked, since the permanent folder that the
+    // check copies into, and the mutex that keeps a second Setup of the suite out, are named by it.
     SealGuard& seal = SealGuard::process();
-    const bool sealIntact = SealStart::check(seal) && (imageHeld || !seal.sealed());
+    const std::optional<SuiteIdSetting> identity = SealStart::identity(seal);
+    const bool known = identity && !identity->malformed;
+    if (known) {
+        instance_ = std::make_unique<SingleInstance>(identity->suite.mutexName());
+    }
+    const bool sealIntact = SealStart::check(seal, known ? &identity->suite : nullptr) && (imageHeld || !seal.sealed());
     for (const std::wstring& line : image.lines()) {
         SETUP_LOG(kFunction, line);
     }
-    if (SingleInstance::anotherInstanceRuns()) {
+    if (instance_ && instance_->anotherInstanceRuns()) {
         SETUP_LOG(kFunction, L"One instance is already running. Exit.");
         outcome_.ending = RunEnding::AnotherInstance;
         return false;
@@ -101,6 +111,9 @@ bool CSetupApp::InitInstance()
     const std::wstring firstArgument = logArguments();
     const RunSwitches& switches = ProcessSwitches();
     CDlgManager::getInstance().setAttendance(switches.attendance, switches.noRestart);
+    const SuiteIdentity suite = known ? identity->suite : SuiteIdentity();
+    CRegistryUtils::getInstance().useSuite(suite);
+    CLangUtilities::getInstance().useSuite(suite);
     if (!sealIntact) {
         std::vector<std::wstring> files = seal.refusedFiles();
         if (!imageHeld) {
@@ -109,6 +122,11 @@ bool CSetupApp::InitInstance()
         refuseChangedSuite(seal, files, firstArgument);
         return false;
     }
+    if (identity->malformed) {
+        refuseMalformedIdentity(identity->written);
+        return false;
+    }
+    SETUP_LOG(kFunction, L"Suite: " + suite.guid() + (identity->given ? L"" : L" (no suite_id: the default suite)"));
     chooseLanguage(firstArgument);
     applyReadingDirection();
     initCommonControls();
@@ -117,6 +135,20 @@ bool CSetupApp::InitInstance()
         outcome_ = stateHandler.Run();
     }
     return true;
+}
+
+// A suite_id that is not a GUID cannot name anything of the suite: nothing of it runs, and nothing
+// is written. The suite's author has it wrong (SetupCheck tells so), so the message is in English.
+void CSetupApp::refuseMalformedIdentity(const std::wstring& written)
+{
+    const std::wstring message = L"The setup file's suite_id in [Settings] is not a GUID in braces "
+                                 L"({XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}): \"" + written +
+                                 L"\". Nothing of the suite runs.";
+    SETUP_LOG(kFunction, L"ERROR: " + message);
+    const std::wstring caption = CFileParser::getInstance().GetSetting(L"app_name");
+    CDlgManager::getInstance().showSetupFileRefusal(message, caption.empty() ? L"Setup" : caption);
+    outcome_.ending = RunEnding::SetupFileInvalid;
+    outcome_.exitCode = 1;
 }
 
 // Nothing of a suite whose files changed runs: the user is told which files, in the user's

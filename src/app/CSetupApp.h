@@ -1,5 +1,8 @@
 #pragma once
+#include "app/SingleInstance.h"
 #include "sequencer/RunOutcome.h"
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -28,7 +31,9 @@ public:
 private:
     void refuseChangedSuite(const SealGuard& seal, const std::vector<std::wstring>& files,
                             const std::wstring& firstArgument);
+    void refuseMalformedIdentity(const std::wstring& written);
 
     SystemRestart* restart_;
     RunOutcome outcome_;
+    std::unique_ptr<SingleInstance> instance_;  // held until the application object ends
 };

@@ -55,19 +55,39 @@ LogSettings untrustedSetupFileLog()
     return settings;
 }
 
+std::wstring setupFilePath()
+{
+    return profilePath(CFileParser::IniFileNameFor(CWinUtils::ProgramPath()));
+}
+
 }  // namespace
 
 namespace SealStart {
 
-SealGuard::Places places()
+std::optional<SuiteIdSetting> identity(const SealGuard& guard)
+{
+    const std::wstring setupFile = setupFilePath();
+    if (!guard.sealed()) {
+        return SuiteIdSetting::readFrom(setupFile);
+    }
+    std::optional<SuiteIdSetting> setting;
+    guard.readChecked(setupFile, [&setting](const std::wstring& held) { setting = SuiteIdSetting::readFrom(held); });
+    return setting;
+}
+
+SealGuard::Places places(const SuiteIdentity* suite)
 {
     SealGuard::Places places;
     const std::wstring program = CWinUtils::ProgramPath();
-    places.setupFile = profilePath(CFileParser::IniFileNameFor(program));
+    places.setupFile = setupFilePath();
     places.libraryFolder = ProgramFolder::path();
     const size_t slash = program.rfind(L'\\');
     places.itemFolder = slash == std::wstring::npos ? std::wstring() : program.substr(0, slash + 1);
-    const std::wstring permanent = withBackslash(InstallerFolder::FolderIn(InstallerFolder::WindowsDirectory()));
+    if (suite == nullptr) {
+        return places;
+    }
+    const std::wstring permanent =
+        withBackslash(suite->permanentFolderIn(InstallerFolder::WindowsDirectory()));
     places.permanentFolder = textcase::upper(FullPath(places.itemFolder)) == textcase::upper(permanent);
     if (!places.permanentFolder) {
         places.cacheFolder = permanent;
@@ -75,9 +95,9 @@ SealGuard::Places places()
     return places;
 }
 
-bool check(SealGuard& guard)
+bool check(SealGuard& guard, const SuiteIdentity* suite)
 {
-    const bool intact = guard.checkAtStart(places());
+    const bool intact = guard.checkAtStart(places(suite));
     // From here on the setup file and the libraries are read only from what was checked.
     verifiedcache::readHeldFiles(guard);
     if (guard.sealed() && !guard.setupFileTrusted()) {

@@ -1,30 +1,6 @@
 #include "app/SingleInstance.h"
 
-namespace {
-
-// Held open, not owned, for the life of the process.
-struct InstanceMutex {
-    HANDLE handle;
-    DWORD error;
-    InstanceMutex()
-        : handle(CreateMutexW(nullptr, FALSE, SingleInstance::kMutexName)), error(GetLastError())
-    {
-    }
-    ~InstanceMutex()
-    {
-        if (handle != nullptr) {
-            CloseHandle(handle);
-        }
-    }
-    InstanceMutex(const InstanceMutex&) = delete;
-    InstanceMutex& operator=(const InstanceMutex&) = delete;
-};
-
-InstanceMutex theMutex;
-
-}  // namespace
-
-DWORD SingleInstance::creationError()
+SingleInstance::SingleInstance(const std::wstring& name)
+    : handle_(CreateMutexW(nullptr, FALSE, name.c_str())), error_(GetLastError())
 {
-    return theMutex.error;
 }

@@ -1,14 +1,19 @@
 #pragma once
-#include "base/SuiteIdentity.h"
+#include "base/ScopedHandle.h"
 
 #include <windows.h>
 
-// The mutex that keeps a second Setup from running, created before the application starts.
+#include <string>
+
+// The mutex that keeps a second Setup of the same suite from running: named after the suite, so
+// that Setups of other suites are not kept from starting. Held while the object lives.
 class SingleInstance {
 public:
-    static constexpr const wchar_t* kMutexName = SETUP_SUITE_GUID;
+    explicit SingleInstance(const std::wstring& name);
 
-    // The error GetLastError() gave right after the mutex was created.
-    static DWORD creationError();
-    static bool anotherInstanceRuns() { return creationError() == ERROR_ALREADY_EXISTS; }
+    bool anotherInstanceRuns() const { return error_ == ERROR_ALREADY_EXISTS; }
+
+private:
+    UniqueHandle handle_;
+    DWORD error_;
 };

@@ -35,6 +35,7 @@ int UnattendedExitCode(RunEnding ending, bool itemsFailed)
     case RunEnding::NoAdminRights: return ERROR_ACCESS_DENIED;                  // 5
     case RunEnding::InstallerBusy: return ERROR_INSTALL_ALREADY_RUNNING;        // 1618
     case RunEnding::SuiteChanged: return kInvalidImageHash;
+    case RunEnding::SetupFileInvalid: return ERROR_BAD_CONFIGURATION;         // 1610
     }
     return ERROR_INSTALL_FAILURE;
 }

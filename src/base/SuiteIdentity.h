@@ -46,5 +46,3 @@ private:
     std::wstring guid_;
 };
 
-// The default suite's GUID as a literal, for the code that still writes paths around it.
-#define SETUP_SUITE_GUID L"{4F1D8A20-73C6-4B59-A2E7-91C0D35B6E84}"

@@ -27,6 +27,7 @@ std::vector<KnownKey> table()
         {L"readme_file", KeyPlace::Settings, ValueKind::Text},
         {L"application_file", KeyPlace::Settings, ValueKind::Text},
         {L"ignore_pendings", KeyPlace::Settings, ValueKind::Text},
+        {L"suite_id", KeyPlace::Settings, ValueKind::Text},  // a GUID in braces: see SuiteChecks
 
         {L"dependency", KeyPlace::Dependencies, ValueKind::Text},
         {L"name", KeyPlace::Dependencies, ValueKind::Text},  // starts an item; its value is not read

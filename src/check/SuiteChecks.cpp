@@ -1,5 +1,6 @@
 #include "check/SuiteChecks.h"
 
+#include "base/SuiteIdentity.h"
 #include "check/EntryText.h"
 #include "exec/CVersion.h"
 
@@ -25,6 +26,7 @@ void SuiteChecks::run(const SetupFileModel& model, FindingList& findings)
     checkName(model, findings);
     checkVersion(model, findings);
     checkDiscSpace(model, findings);
+    checkIdentity(model, findings);
 }
 
 void SuiteChecks::checkSections(const SetupFileModel& model, FindingList& findings)
@@ -79,4 +81,26 @@ void SuiteChecks::checkDiscSpace(const SetupFileModel& model, FindingList& findi
     findings.warning(settingLine(model, L"total_size"), L"total_size",
                      L"total_size without install_disc: the free space of C:\\ is tested, wherever the suite is "
                      L"installed");
+}
+
+// Setup reads an empty suite_id as none. Every name it leaves on the machine derives from the
+// suite's identity, so a suite without one shares them all with every other such suite.
+void SuiteChecks::checkIdentity(const SetupFileModel& model, FindingList& findings)
+{
+    const SetupEntry* entry = model.setting(L"suite_id");
+    if (entry == nullptr || entry->value.empty()) {
+        findings.warning(settingLine(model, L"suite_id"), L"suite_id",
+                         std::wstring(entry == nullptr ? L"suite_id is missing" : L"suite_id is empty") +
+                             L": the suite shares the default identity (installed-programs entry, permanent folder, "
+                             L"state) with every suite that has no suite_id, so two such suites on one machine "
+                             L"overwrite each other; give it a suite_id of its own (a new GUID in braces)");
+        return;
+    }
+    if (SuiteIdentity::parse(entry->value)) {
+        return;
+    }
+    findings.error(entry->line, entry->key,
+                   EntryText::keyAndValue(*entry) +
+                       L" is not a GUID in braces: it must look like {xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}; Setup "
+                       L"refuses the file and runs nothing");
 }

@@ -15,14 +15,26 @@ const wchar_t* const kCurrentSubLanguage = L"CurrentSubLanguage";
 const wchar_t* const kFromCdBrowser = L"LanguageFetchedFromCDBrowser";
 
 // The language values of the application key; raises Registry::reg_open_key_failure.
-Registry::number_map openLanguageValues()
+Registry::number_map openLanguageValues(const std::wstring& applicationKey)
 {
-    return Registry::number_map(HKEY_CURRENT_USER, RegistryPaths::kApplicationKey, Registry::default_access);
+    return Registry::number_map(HKEY_CURRENT_USER, applicationKey, Registry::default_access);
 }
 
 }  // namespace
 
 const wchar_t* const CLangUtilities::kFailedToLoad = L"FAILED TO LOAD RESOURCE";
+
+void CLangUtilities::useSuite(const SuiteIdentity& suite)
+{
+    std::lock_guard<std::mutex> lock(namesMutex_);
+    applicationKey_ = suite.applicationKey();
+}
+
+std::wstring CLangUtilities::applicationKey() const
+{
+    std::lock_guard<std::mutex> lock(namesMutex_);
+    return applicationKey_;
+}
 
 CLangUtilities& CLangUtilities::getInstance()
 {
@@ -50,7 +62,7 @@ bool CLangUtilities::setCurrentLanguage()
     SETUP_LOG(function, L"Setting thread locales language to the same current selected locale "
                         L"(Start->Control Panel->Regional and Langauge Options)");
     try {
-        Registry::number_map values = openLanguageValues();
+        Registry::number_map values = openLanguageValues(applicationKey());
         const LANGID language = GetUserDefaultLangID();
         if (!setThrdLocale(MAKELCID(language, SORT_DEFAULT))) {
             SETUP_LOG(function, L"Failed to change ThreadLocale");
@@ -71,7 +83,7 @@ bool CLangUtilities::setCurrentLanguage(unsigned lang, unsigned sublang)
     const wchar_t* const function = L"CLangUtilities::setCurrentLanguage";
     SETUP_LOG(function, Format(L"Setting thread locales language to Lang:%d SubLang:%d", lang, sublang));
     try {
-        Registry::number_map values = openLanguageValues();
+        Registry::number_map values = openLanguageValues(applicationKey());
         if (lang == 0) {
             SETUP_LOG(function, L"LanguageId == 0 (setting to default language)...");
             return setCurrentLanguage();
@@ -98,7 +110,7 @@ unsigned short CLangUtilities::getCurrentLanguageId()
 {
     const wchar_t* const function = L"CLangUtilities::getCurrentLanguageId";
     try {
-        Registry::number_map values = openLanguageValues();
+        Registry::number_map values = openLanguageValues(applicationKey());
         return LOWORD(values.read(kCurrentLanguage));
     } catch (const Registry::reg_open_key_failure& failure) {
         SETUP_LOG(function, Widen(failure.what(), CP_ACP));
@@ -180,7 +192,7 @@ bool CLangUtilities::isRTL()
 bool CLangUtilities::langRetrievedFromCDBrowser()
 {
     try {
-        Registry::number_map values = openLanguageValues();
+        Registry::number_map values = openLanguageValues(applicationKey());
         const DWORD value = values.read(kFromCdBrowser);
         SETUP_LOG(L"CLangUtilities::langRetrievedFromCDBrowser",
                   Format(L"langRetrievedFromCDBrowser returns %d i.e. %s", value, value == 1 ? L"TRUE" : L"FALSE"));
@@ -195,7 +207,7 @@ bool CLangUtilities::setLangRetrievedFromCDBrowser(bool fromCdBrowser)
     SETUP_LOG(L"CLangUtilities::setLangRetrievedFromCDBrowser",
               Format(L"setLangRetrievedFromCDBrowser to %s", fromCdBrowser ? L"TRUE (1)" : L"FALSE (0)"));
     try {
-        Registry::number_map values = openLanguageValues();
+        Registry::number_map values = openLanguageValues(applicationKey());
         values[kFromCdBrowser] = fromCdBrowser ? 1 : 0;
         return true;
     } catch (...) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/SuiteIdentity.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -18,6 +20,10 @@ public:
     explicit CLangUtilities(const std::wstring& libraryPath);
     CLangUtilities(const CLangUtilities&) = delete;
     CLangUtilities& operator=(const CLangUtilities&) = delete;
+
+    // The suite whose application key keeps the language (the default suite's until Setup has read
+    // the suite's identity).
+    void useSuite(const SuiteIdentity& suite);
 
     // The operating system's language (the user's default).
     bool setCurrentLanguage();
@@ -54,6 +60,7 @@ public:
     static const wchar_t* const kFailedToLoad;
 
 private:
+    std::wstring applicationKey() const;
     // SetThreadLocale with a locale other than 0; logs a refusal.
     bool setLocale(LCID lcid);
     // The reading direction of the language just set; unchanged when the system cannot tell it.
@@ -66,5 +73,6 @@ private:
     mutable std::mutex namesMutex_;
     std::wstring productName_ = L"UNDEFINED";
     std::wstring companyName_ = L"UNDEFINED";
+    std::wstring applicationKey_ = SuiteIdentity().applicationKey();
     HMODULE resourceHandle_ = nullptr;
 };

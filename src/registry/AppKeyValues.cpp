@@ -1,41 +1,41 @@
 #include "registry/AppKeyValues.h"
 
 #include "log/Format.h"
-#include "regkey/RegistryPaths.h"
 #include "regkey/ValueMap.h"
 
 namespace AppKeyValues {
 
 namespace {
 
-std::wstring line(const wchar_t* prefix, int value, const wchar_t* direction, const wchar_t* valueName)
+std::wstring line(const wchar_t* prefix, int value, const wchar_t* direction, const std::wstring& appKey,
+                  const wchar_t* valueName)
 {
-    return Format(L"%s%d %s registry key HKEY_CURRENT_USER\\%s\\%s", prefix, value, direction,
-                  RegistryPaths::kApplicationKey, valueName);
+    return Format(L"%s%d %s registry key HKEY_CURRENT_USER\\%s\\%s", prefix, value, direction, appKey.c_str(),
+                  valueName);
 }
 
 }  // namespace
 
-void WriteNumber(const wchar_t* valueName, int value)
+void WriteNumber(const std::wstring& appKey, const wchar_t* valueName, int value)
 {
-    Registry::number_map map(HKEY_CURRENT_USER, RegistryPaths::kApplicationKey, Registry::default_access);
+    Registry::number_map map(HKEY_CURRENT_USER, appKey, Registry::default_access);
     map.at(valueName) = static_cast<DWORD>(value);
 }
 
-int ReadNumber(const wchar_t* valueName)
+int ReadNumber(const std::wstring& appKey, const wchar_t* valueName)
 {
-    Registry::number_map map(HKEY_CURRENT_USER, RegistryPaths::kApplicationKey, Registry::default_access);
+    Registry::number_map map(HKEY_CURRENT_USER, appKey, Registry::default_access);
     return static_cast<int>(map.at(valueName).get());
 }
 
-std::wstring SetLine(const wchar_t* prefix, int value, const wchar_t* valueName)
+std::wstring SetLine(const wchar_t* prefix, int value, const std::wstring& appKey, const wchar_t* valueName)
 {
-    return line(prefix, value, L"to", valueName);
+    return line(prefix, value, L"to", appKey, valueName);
 }
 
-std::wstring GetLine(const wchar_t* prefix, int value, const wchar_t* valueName)
+std::wstring GetLine(const wchar_t* prefix, int value, const std::wstring& appKey, const wchar_t* valueName)
 {
-    return line(prefix, value, L"from", valueName);
+    return line(prefix, value, L"from", appKey, valueName);
 }
 
 }  // namespace AppKeyValues

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/SuiteIdentity.h"
+
 #include <windows.h>
 
 #include <string>
@@ -15,6 +17,11 @@ public:
     virtual ~CRegistryUtils();
     CRegistryUtils(const CRegistryUtils&) = delete;
     CRegistryUtils& operator=(const CRegistryUtils&) = delete;
+
+    // The suite whose keys, entry, marks and run-once entry these are (the default suite's until
+    // Setup has read the suite's identity).
+    void useSuite(const SuiteIdentity& suite) { suite_ = suite; }
+    const SuiteIdentity& suite() const { return suite_; }
 
     // State values of the application key (HKEY_CURRENT_USER).
     bool SetStateValue(int state);
@@ -91,4 +98,6 @@ public:
 
 private:
     CRegistryUtils();
+
+    SuiteIdentity suite_;
 };

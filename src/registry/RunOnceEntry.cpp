@@ -25,13 +25,13 @@ std::wstring ValueNameFor(const std::wstring& modulePath)
     return dot == std::wstring::npos ? name : name.substr(0, dot);
 }
 
-std::wstring ValueName()
+std::wstring ValueName(const SuiteIdentity& suite)
 {
     std::vector<wchar_t> path(MAX_PATH);
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length < path.size()) {
-            return ValueNameFor(std::wstring(path.data(), length));
+            return suite.runOnceValueName(ValueNameFor(std::wstring(path.data(), length)));
         }
         path.resize(path.size() * 2);
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/SuiteIdentity.h"
+
 #include <windows.h>
 
 #include <string>
@@ -14,7 +16,7 @@ HKEY Hive();
 
 // The entry's name: the file name of `modulePath` without its extension.
 std::wstring ValueNameFor(const std::wstring& modulePath);
-// The entry's name for the running program ("Setup" for Setup.exe).
-std::wstring ValueName();
+// The entry's name for the running program and `suite` ("Setup" for Setup.exe of the default suite).
+std::wstring ValueName(const SuiteIdentity& suite);
 
 }  // namespace RunOnceEntry

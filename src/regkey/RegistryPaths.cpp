@@ -2,11 +2,6 @@
 
 namespace RegistryPaths {
 
-std::wstring SuiteUninstallKey()
-{
-    return std::wstring(kUninstallKey) + kSuiteGuid;
-}
-
 std::wstring HiveName(HKEY root)
 {
     if (root == HKEY_LOCAL_MACHINE) {

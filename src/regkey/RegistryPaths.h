@@ -1,6 +1,4 @@
 #pragma once
-#include "base/SuiteIdentity.h"
-
 #include <windows.h>
 
 #include <string>
@@ -8,9 +6,6 @@
 // The keys and values Setup uses, and how log lines name them.
 namespace RegistryPaths {
 
-const wchar_t* const kSuiteGuid = SETUP_SUITE_GUID;
-const wchar_t* const kBrennikKey = L"Software\\Brennik";
-const wchar_t* const kApplicationKey = L"Software\\Brennik\\" SETUP_SUITE_GUID;
 const wchar_t* const kRunOnceKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 const wchar_t* const kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 const wchar_t* const kSuiteKey = L"SOFTWARE\\Vellacor\\Tolvane for Smartphones\\";
@@ -18,9 +13,6 @@ const wchar_t* const kVellacorKey = L"SOFTWARE\\Vellacor\\";
 const wchar_t* const kSelectKey = L"SYSTEM\\Select\\";
 const wchar_t* const kSessionManagerKey = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 const wchar_t* const kEnvironmentKey = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
-
-// The suite's own entry below the Uninstall key.
-std::wstring SuiteUninstallKey();
 
 // "HKEY_LOCAL_MACHINE\" or "HKEY_CURRENT_USER\" (with the backslash); "" for any other root.
 std::wstring HiveName(HKEY root);

@@ -25,7 +25,7 @@ CStateHandler::CStateHandler()
     : fileParser(&CFileParser::getInstance()),
       registryUtils(&CRegistryUtils::getInstance()),
       store_(*registryUtils),
-      winUtils(std::make_unique<CWinUtils>()),
+      winUtils(std::make_unique<CWinUtils>(registryUtils->suite())),
       mapIter(eventsMap.end()),
       x64RebootFlagged(false),
       x32RebootFlagged(false),

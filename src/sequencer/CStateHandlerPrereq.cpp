@@ -173,7 +173,7 @@ bool CStateHandler::setBRRepairPreReq(const std::wstring& appName)
 bool CStateHandler::checkInstalledVersion(const wchar_t* fn, bool& overlodeMode)
 {
     const CVersion current(fileParser->GetSetting(L"app_version"));
-    const CVersion installed(registryUtils->GetDisplayVersionValue(RegistryPaths::kSuiteGuid));
+    const CVersion installed(registryUtils->GetDisplayVersionValue(registryUtils->suite().guid()));
     switch (sequencer::compareSuiteVersions(current, installed)) {
     case sequencer::VersionOutcome::Older:
         SETUP_LOG(fn, L"ERROR: Trying to install an older version: " + current.toString() + L" on top of version " +

@@ -15,6 +15,7 @@ enum class RunEnding {
     NoAdminRights,         // Setup does not run with administrator rights
     InstallerBusy,         // Windows Installer stayed busy: stopped before the item, which runs next
     SuiteChanged,          // a file of a sealed suite is missing or was changed: nothing more ran
+    SetupFileInvalid,      // the setup file cannot name the suite (a malformed suite_id): nothing ran
 };
 
 // How a run of Setup ends: the exit code of an attended run, whether Windows is to be restarted

@@ -1,11 +1,14 @@
 #pragma once
+#include "base/SuiteIdentity.h"
+
 #include <cstdint>
 #include <string>
 
 // What the sequencer asks the operating system: rights, version, bitness, disc space, folders.
 class CWinUtils {
 public:
-    CWinUtils() = default;
+    // `suite` names the permanent folder.
+    explicit CWinUtils(const SuiteIdentity& suite = SuiteIdentity()) : suite_(suite) {}
     virtual ~CWinUtils() = default;
 
     bool IsAdmin();
@@ -37,6 +40,7 @@ public:
     static std::wstring ProgramPath();
 
 private:
+    SuiteIdentity suite_;
     uint64_t freeBytesAvailable = ~0ull;
     uint64_t totalBytes = ~0ull;
     uint64_t i64FreeBytes = ~0ull;

@@ -53,7 +53,7 @@ std::wstring CWinUtils::GetApplicationDestinationDir()
     }
     SETUP_LOG(L"CWinUtils::GetApplicationDestinationDir", L"Windows dir:");
     SETUP_LOG(L"CWinUtils::GetApplicationDestinationDir", windows);
-    return InstallerFolder::FolderIn(windows);
+    return suite_.permanentFolderIn(windows);
 }
 
 std::wstring CWinUtils::GetApplicationDestinationPath()

@@ -1,6 +1,5 @@
 #include "sys/InstallerFolder.h"
 
-#include "base/SuiteIdentity.h"
 #include "base/CommandLine.h"
 
 #include <windows.h>
@@ -15,11 +14,6 @@ std::wstring WindowsDirectory()
         return std::wstring();
     }
     return std::wstring(dir, length);
-}
-
-std::wstring FolderIn(const std::wstring& windowsDir)
-{
-    return windowsDir + L"\\Installer\\" SETUP_SUITE_GUID;
 }
 
 std::wstring ProgramFileName()

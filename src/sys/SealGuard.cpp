@@ -77,6 +77,23 @@ bool SealGuard::checkAtStart(const Places& places)
     return true;
 }
 
+bool SealGuard::readChecked(const std::wstring& path, const std::function<void(const std::wstring&)>& read) const
+{
+    if (seal_.state() != SuiteSeal::State::Sealed) {
+        return false;
+    }
+    const SealEntry* entry = seal_.record().find(fileNameOf(path));
+    if (entry == nullptr) {
+        return false;
+    }
+    const SealedFile file = SealedFile::check(path, *entry);
+    if (!file.intact()) {
+        return false;
+    }
+    read(file.heldPath());
+    return true;
+}
+
 void SealGuard::damaged(const std::wstring& why)
 {
     const std::wstring program = programName();

@@ -3,6 +3,7 @@
 #include "sys/SealedFile.h"
 #include "sys/SuiteSeal.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     bool checkAtStart(const Places& places);
 
     bool sealed() const { return seal_.state() != SuiteSeal::State::Unsealed; }
+    // Checks the file at `path` against the seal's entry for its name and lets `read` read it while
+    // it is held as checked. False, with nothing read, when the seal is damaged or does not name
+    // the file, or the file is missing or changed. Logs nothing.
+    bool readChecked(const std::wstring& path, const std::function<void(const std::wstring&)>& read) const;
     const std::vector<std::wstring>& startLines() const { return startLines_; }
     // The files found missing or changed at start (the program's own name when the seal is damaged).
     const std::vector<std::wstring>& refusedFiles() const { return refused_; }

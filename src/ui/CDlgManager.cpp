@@ -338,6 +338,15 @@ void CDlgManager::showSealRefusal(const std::vector<std::wstring>& files, const 
     showBox(headline + L"\n" + names.list, caption, MessageBoxType(kRefusal, bidiState));
 }
 
+void CDlgManager::showSetupFileRefusal(const std::wstring& message, const std::wstring& caption)
+{
+    if (unattended()) {
+        answerUnattended(L"CDlgManager::showSetupFileRefusal", L"showSetupFileRefusal", true, message);
+        return;
+    }
+    showBox(message, caption, MessageBoxType(kRefusal, 0));
+}
+
 void CDlgManager::setAttendance(Attendance attendance, bool noRestart)
 {
     attendance_ = attendance;

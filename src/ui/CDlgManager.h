@@ -50,6 +50,8 @@ public:
     // them, under `caption`. With `localised` false the resource library is not touched (it may be
     // the changed file): the text is Setup's own English one.
     void showSealRefusal(const std::vector<std::wstring>& files, const std::wstring& caption, bool localised);
+    // Tells, in Setup's own English, that the setup file is faulty (`message` says how).
+    void showSetupFileRefusal(const std::wstring& message, const std::wstring& caption);
 
     // An unattended run: every question gets its fixed answer and every message is logged, without
     // a window (Yes and OK; the restart question Yes unless `noRestart`); no finish dialog; and in

@@ -61,6 +61,34 @@ TEST(Startup, ASecondInstanceOnlyLogsAndLeaves)
     EXPECT_EQ(expected, setup.logMessages());
 }
 
+// Only a Setup of the same suite keeps Setup out: the mutex is named after the suite's identity.
+TEST(Startup, TheMutexIsTheSuites)
+{
+    const std::wstring other = L"{0A1B2C3D-4E5F-6789-ABCD-EF0123456789}";
+    struct Case {
+        const wchar_t* what;
+        std::wstring suiteIdLine;  // in [Settings]
+        std::wstring heldMutex;    // held by a running Setup
+        bool endsAtOnce;
+    };
+    const Case cases[] = {
+        {L"the same suite, written in small letters", L"suite_id={0a1b2c3d-4e5f-6789-abcd-ef0123456789}", other, true},
+        {L"another suite runs", L"suite_id=" + other, kMutexName, false},
+        {L"a suite of its own beside the default one", L"", other, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HANDLE first = CreateMutexW(nullptr, FALSE, c.heldMutex.c_str());
+        ASSERT_NE(nullptr, first);
+        SetupRunner setup;
+        setup.writeIni(c.suiteIdLine);
+        EXPECT_EQ(0u, setup.run(L"/fRep"));
+        CloseHandle(first);
+        EXPECT_EQ(c.endsAtOnce, contains(setup.logMessages(), L"One instance is already running. Exit."));
+        EXPECT_EQ(!c.endsAtOnce, contains(setup.logMessages(), L"__targs[1]: /fRep"));
+    }
+}
+
 TEST(Startup, NoLogUnlessTheSetupFileAsksForIt)
 {
     SetupRunner setup;

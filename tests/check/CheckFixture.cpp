@@ -40,7 +40,8 @@ const std::wstring& CheckFixture::cleanSuite()
         L"name_1=A\r\n"
         L"mode_1=UNINSTALLMSI\r\n"
         L"upgrade_1={A5304A07-7E49-4FB7-92B9-335FAAD5A2CC}\r\n"
-        L"[Settings]\r\n"
+        L"[Settings]\r\n" +
+        std::wstring(kSuiteIdLine) +
         L"app_name=Suite\r\n"
         L"app_version=1.0\r\n";
     return text;
