@@ -12,6 +12,7 @@
 #include "support/SuiteTraces.h"
 #include "support/TestLog.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace scenario {
@@ -82,7 +83,9 @@ protected:
 
     // The suite's setup file: its identity, name and version, `items` program items ("<letter>1",
     // "<letter>2" ...), the first of which asks for a restart when `restartFirst` (it ends with 3010
-    // and has the restart option), and one removal item ("<letter>u").
+    // and has the restart option), and one removal item ("<letter>u") that asks for a restart, as a
+    // suite's last removal item does to have every registry trace of the suite taken away at once
+    // and its permanent folder at the restart.
     void writeSuite(const Suite& suite, size_t items, bool restartFirst = false)
     {
         SetupIni ini = ScenarioTest::suite();
@@ -92,7 +95,7 @@ protected:
             ini.item(L"Install", program(tag(suite, std::to_wstring(n)), restart ? L"exit=3010" : L"",
                                          restart ? SetupIni::Keys{{L"reboot", L"TRUE"}} : SetupIni::Keys{}));
         }
-        ini.item(L"UnInstall", program(tag(suite, L"u")));
+        ini.item(L"UnInstall", program(tag(suite, L"u"), L"", {{L"reboot", L"TRUE"}}));
         mediumOf(suite).writeIni(ini.settings(), ini.sections());
     }
 
@@ -176,7 +179,8 @@ TEST_F(TwoSuitesTest, InstalledOneAfterTheOtherEachKeepsItsOwnNames)
         const SuiteTraces traces(suite->guid);
         EXPECT_EQ(traces.permanentFolder() + L"\\Setup.exe /uninstall", traces.entryText(L"UninstallString"));
         EXPECT_EQ(kPermanentFiles, traces.permanentFiles());
-        EXPECT_EQ(testfiles::readBytes(mediumOf(*suite).folder() + L"Setup.ini"), traces.permanentFileBytes(L"Setup.ini"));
+        const std::string ownFile = testfiles::readBytes(mediumOf(*suite).folder() + L"Setup.ini");
+        EXPECT_EQ(ownFile, traces.permanentFileBytes(L"Setup.ini"));
         EXPECT_EQ(1001u, traces.number(L"State").value_or(0));
         EXPECT_TRUE(mediumOf(*suite).logContains(L"compCnt=1, compOKCnt=1, compNOKCnt=0, compNECnt=0"));
     }
@@ -212,10 +216,11 @@ void PrintTo(const SecondState& state, std::ostream* out) { *out << state.name; 
 
 class RemovingTheFirstSuite : public TwoSuitesTest, public testing::WithParamInterface<SecondState> {};
 
-// The first suite removed through its own entry, unattended: its entry, application key and
-// run-once value go at once, its permanent folder at the next restart. The second suite, installed
-// or waiting for its restart, is as it was: entry, application key and state, run-once value,
-// marks, permanent folder and files. After the restart it is installed, its sequence finished.
+// The first suite removed through its own entry, unattended (its removal asks for a restart,
+// which /norestart leaves to the deployment tool): its entry, application key and run-once value go
+// at once, its permanent folder at the restart. The second suite, installed or waiting for its own
+// restart, is as it was: entry, application key and state, run-once value, marks, permanent folder
+// and files. After the restart it is installed, its sequence finished.
 TEST_P(RemovingTheFirstSuite, LeavesTheSecondAsItWas)
 {
     const bool waits = GetParam().waitsForRestart;
@@ -229,7 +234,7 @@ TEST_P(RemovingTheFirstSuite, LeavesTheSecondAsItWas)
     const std::wstring removal = first.entryText(L"UninstallString");
     ASSERT_FALSE(removal.empty());
 
-    EXPECT_EQ(0u, runCommand(kFirst, removal + L" /quiet"));
+    EXPECT_EQ(3010u, runCommand(kFirst, removal + L" " + kQuietNoRestart));
 
     EXPECT_EQ((Tags{L"a1", L"au"}), itemsOf(kFirst));
     EXPECT_FALSE(first.entryKeyExists());
@@ -322,6 +327,13 @@ std::vector<std::wstring> namesOnTheMachine()
     return names;
 }
 
+bool anErrorNamesSuiteId(const std::vector<std::wstring>& messages)
+{
+    return std::any_of(messages.begin(), messages.end(), [](const std::wstring& message) {
+        return message.find(L"ERROR") != std::wstring::npos && message.find(L"suite_id") != std::wstring::npos;
+    });
+}
+
 struct MalformedId {
     const char* name;
     const wchar_t* suiteId;
@@ -343,11 +355,7 @@ TEST_P(MalformedSuiteId, SetupRefusesAndLeavesNothing)
     EXPECT_EQ(1610u, run(malformed, kQuiet));
 
     EXPECT_TRUE(itemsRun().empty());
-    bool said = false;
-    for (const auto& message : setup().logMessages()) {
-        said = said || (message.find(L"ERROR") != std::wstring::npos && message.find(L"suite_id") != std::wstring::npos);
-    }
-    EXPECT_TRUE(said) << "no ERROR line naming suite_id";
+    EXPECT_TRUE(anErrorNamesSuiteId(setup().logMessages()));
     EXPECT_EQ(before, namesOnTheMachine());
     EXPECT_FALSE(setupstate::uninstallKeyExists());
     EXPECT_FALSE(setupstate::applicationKeyExists());
