@@ -3,6 +3,9 @@
 #include "base/ExitCodeTable.h"
 #include "check/ExitCodeNames.h"
 #include "check/YamlText.h"
+#include "log/Format.h"
+
+#include <windows.h>
 
 #include <set>
 
@@ -35,7 +38,7 @@ std::wstring expectedReturnCodes()
         if (row->code == 0 || !listed.insert(row->code).second) {
             continue;
         }
-        text += L"- InstallerReturnCode: " + std::to_wstring(row->code) + L"\n" +
+        text += L"# " + std::to_wstring(row->code) + L": " + Widen(row->meaning, CP_UTF8) + L"\n" + L"- InstallerReturnCode: " + std::to_wstring(row->code) + L"\n" +
                 field(L"ReturnResponse", ExitCodeNames::winget(row->winget), L"  ");
     }
     return text;
