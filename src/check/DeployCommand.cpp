@@ -14,6 +14,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwctype>
+#include <optional>
+#include <utility>
 
 namespace {
 

@@ -2,6 +2,9 @@
 
 #include "setupfile/SuiteIdSetting.h"
 
+#include <cwctype>
+#include <string>
+
 namespace {
 
 const wchar_t kForbidden[] = L"\\/:*?\"<>|";
