@@ -96,6 +96,10 @@ struct DeployCase {
     std::vector<const wchar_t*> warned;  // the fields the warnings name
 };
 
+// A name that fits winget's 256 characters, though "Installs " and the name would not.
+const std::wstring kLongName(250, L'N');
+const std::wstring kLongNameSettings = L"app_name=" + kLongName + L"\r\ncompany_name=Company\r\n";
+
 const DeployCase kCases[] = {
     {"everything_given", L"suite_id={0a1b2c3d-4e5f-6789-abcd-ef0123456789}\r\napp_name=Dé \"Quoted\" \\Suite\tü\r\n"
                          L"company_name=Maker \"Ü\"\r\n",
@@ -104,6 +108,8 @@ const DeployCase kCases[] = {
     {"publisher_over_company", L"app_name=Suite\r\ncompany_name=Company\r\n",
      L"--id A.B.C --publisher \"Given Publisher\" --url https://example.com/s.zip --archive Suite.zip", L"A.B.C",
      L"Suite", L"Given Publisher", SuiteIdentity::kDefaultGuid, true, {L"License"}},
+    {"long_name", kLongNameSettings.c_str(), L"--id A.B --url https://example.com/s.zip --archive Suite.zip", L"A.B",
+     kLongName.c_str(), L"Company", SuiteIdentity::kDefaultGuid, true, {L"License"}},
     {"placeholders", L"app_name=S\r\n", L"", L"FillIn.PackageIdentifier", L"FillIn PackageName", L"FillIn Publisher",
      SuiteIdentity::kDefaultGuid, false,
      {L"PackageIdentifier", L"Publisher", L"PackageName", L"License", L"InstallerUrl", L"InstallerSha256"}},
