@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the deliverables (Setup.exe, Ombrisk.dll, Pictavo.dll) and the suite authors' checker
 # (SetupCheck.exe) into out/, then checks and seals the demo suite of scripts/demo/, signs its
-# Setup.exe and SetupCheck.exe with a throwaway test certificate, and installs the suite with them
-# under Wine (scripts/demo/run.sh).
+# Setup.exe and SetupCheck.exe with a throwaway test certificate, zips the suite and writes its
+# winget and Intune descriptions into out/deploy/, and installs the suite with them under Wine
+# (scripts/demo/run.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -27,6 +28,9 @@ mv "$signing/SetupCheck.exe" out/SetupCheck.exe
 echo "== SetupCheck.exe signed:"
 osslsigncode verify -CAfile "$signing/cert.pem" -in out/SetupCheck.exe | grep -E '^(Signer|Number of verified|Succeeded)'
 export DEMO_SIGN_CERT=$root/$signing/cert.pem DEMO_SIGN_KEY=$root/$signing/key.pem
+# After sealing and signing, the demo zips its suite and writes winget's manifest and Intune's
+# description of it (SetupCheck --deploy) into out/deploy/.
+export DEMO_DEPLOY_DIR=$root/out/deploy
 
 # The demo: Setup installs a small suite (four Windows Installer packages and a program, with a
 # restart in the middle) in a fresh Wine prefix on a virtual display, its questions answered

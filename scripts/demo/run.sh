@@ -10,6 +10,8 @@
 # suite's build pipeline would: an error in the file stops the demo. Then the suite is sealed with
 # it, and when DEMO_SIGN_CERT and DEMO_SIGN_KEY name a certificate and its key (PEM), the sealed
 # Setup.exe is signed with osslsigncode and its signature verified: the demo installs with that.
+# When DEMO_DEPLOY_DIR names a folder, the suite's zip and its winget and Intune descriptions
+# (SetupCheck --deploy) are written there.
 #
 # Needs wine, wixl, Xvfb, ImageMagick and the mingw-w64 compilers (scripts/install-deps.sh).
 set -euo pipefail
@@ -78,6 +80,20 @@ if [ -f "$deliverables/SetupCheck.exe" ]; then
       echo "the signature of the demo's Setup.exe does not verify" >&2
       exit 1
     }
+  fi
+  if [ -n "${DEMO_DEPLOY_DIR:-}" ]; then
+    # The suite as deployment tools take it: one zip of its folder, sealed (and signed), and the
+    # descriptions of winget and Intune written for it. The demo is hosted nowhere: the URL stays
+    # a placeholder, and SetupCheck says so.
+    echo "== Demo: the suite's zip and its deployment descriptions in $DEMO_DEPLOY_DIR"
+    rm -rf "$DEMO_DEPLOY_DIR"
+    mkdir -p "$DEMO_DEPLOY_DIR"
+    deploy=$(cd "$DEMO_DEPLOY_DIR" && pwd)
+    (cd "$work/media" && python3 -m zipfile -c "$deploy/DemoSuite.zip" Setup.exe Ombrisk.dll Pictavo.dll Setup.ini \
+      DemoRuntime.msi DemoDrivers.msi DemoApplication.msi DemoHelp.msi welcome.exe)
+    (cd "$work/media" && wine "$deliverables/SetupCheck.exe" Setup.ini --deploy "$(winpath "$deploy")" \
+      --id Demo.DemoSuite --archive "$(winpath "$deploy/DemoSuite.zip")")
+    ls -l "$deploy" | tail -n +2
   fi
 fi
 

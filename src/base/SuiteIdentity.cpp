@@ -1,6 +1,5 @@
 #include "base/SuiteIdentity.h"
 
-#include <cwctype>
 
 namespace {
 
@@ -28,7 +27,9 @@ std::optional<SuiteIdentity> SuiteIdentity::parse(const std::wstring& text)
         if (hyphen ? guid[i] != L'-' : !isHexDigit(guid[i])) {
             return std::nullopt;
         }
-        guid[i] = static_cast<wchar_t>(std::towupper(guid[i]));
+        if (guid[i] >= L'a' && guid[i] <= L'f') {
+            guid[i] = static_cast<wchar_t>(guid[i] - L'a' + L'A');
+        }
     }
     return SuiteIdentity(guid);
 }

@@ -11,15 +11,42 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+// Where the value of a --deploy option goes; nothing for any other argument.
+std::wstring* deployValue(DeployCommand::Options& deploy, const std::wstring& argument)
+{
+    const std::pair<const wchar_t*, std::wstring*> options[] = {
+        {L"--deploy", &deploy.folder}, {L"--id", &deploy.id},           {L"--publisher", &deploy.publisher},
+        {L"--url", &deploy.url},       {L"--archive", &deploy.archive},
+    };
+    for (const auto& [name, value] : options) {
+        if (argument == name) {
+            return value;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 int CheckCommand::main(const std::vector<std::wstring>& arguments)
 {
     const std::optional<Options> options = parse(arguments);
     if (!options) {
         print(L"usage: SetupCheck.exe [path\\Setup.ini] [--json]\n"
-              L"       SetupCheck.exe [path\\Setup.ini] --seal path\\Setup.exe\n",
+              L"       SetupCheck.exe [path\\Setup.ini] --seal path\\Setup.exe\n"
+              L"       SetupCheck.exe [path\\Setup.ini] --deploy folder [--id Publisher.Product] [--publisher text]\n"
+              L"                      [--url https://...zip] [--archive path\\Suite.zip]\n",
               true);
         return kUnreadable;
+    }
+    if (!options->deploy.folder.empty()) {
+        DeployCommand::Options deploy = options->deploy;
+        deploy.file = options->file;
+        return DeployCommand::run(deploy);
     }
     return options->seal.empty() ? run(*options) : SealCommand::run(options->seal, options->file);
 }
@@ -35,6 +62,9 @@ std::optional<CheckCommand::Options> CheckCommand::parse(const std::vector<std::
         } else if (argument == L"--seal" && options.seal.empty() && i + 1 < arguments.size() &&
                    !arguments[i + 1].empty()) {
             options.seal = arguments[++i];
+        } else if (std::wstring* value = deployValue(options.deploy, argument);
+                   value && value->empty() && i + 1 < arguments.size() && !arguments[i + 1].empty()) {
+            *value = arguments[++i];
         } else if (!fileGiven && !argument.empty() && argument[0] != L'-') {
             options.file = argument;
             fileGiven = true;
@@ -42,7 +72,10 @@ std::optional<CheckCommand::Options> CheckCommand::parse(const std::vector<std::
             return std::nullopt;
         }
     }
-    if (options.json && !options.seal.empty()) {
+    const DeployCommand::Options& deploy = options.deploy;
+    const bool deployGiven = !(deploy.folder + deploy.id + deploy.publisher + deploy.url + deploy.archive).empty();
+    if ((options.json && !options.seal.empty()) || (deployGiven && (options.json || !options.seal.empty())) ||
+        (deployGiven && deploy.folder.empty())) {
         return std::nullopt;
     }
     return options;

@@ -1,4 +1,6 @@
 #pragma once
+#include "check/DeployCommand.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -6,8 +8,10 @@
 // SetupCheck's command line and outcome:
 //   SetupCheck.exe [path\Setup.ini] [--json]
 //   SetupCheck.exe [path\Setup.ini] --seal path\Setup.exe
-// Exit code 0 when the file has no error (warnings allowed) or the suite was sealed, 1 when it
-// has errors or the seal was refused, 2 when a file cannot be read (or the command line is not
+//   SetupCheck.exe [path\Setup.ini] --deploy folder [--id Publisher.Product] [--publisher text]
+//                  [--url https://...zip] [--archive path\Suite.zip]
+// Exit code 0 when the file has no error (warnings allowed), the suite was sealed or its
+// deployment descriptions written, 1 when it has errors or the seal or descriptions were refused, 2 when a file cannot be read (or the command line is not
 // understood).
 class CheckCommand {
 public:
@@ -17,6 +21,7 @@ public:
         std::wstring file = L"Setup.ini";
         bool json = false;
         std::wstring seal;  // the Setup.exe to seal; empty: check only
+        DeployCommand::Options deploy;  // its folder empty: no descriptions written
     };
     // The whole program: the arguments after the program's name -> the exit code.
     static int main(const std::vector<std::wstring>& arguments);

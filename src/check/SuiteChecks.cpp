@@ -83,14 +83,15 @@ void SuiteChecks::checkDiscSpace(const SetupFileModel& model, FindingList& findi
                      L"installed");
 }
 
-// Setup reads an empty suite_id as none. Every name it leaves on the machine derives from the
-// suite's identity, so a suite without one shares them all with every other such suite.
+// Setup refuses an empty suite_id as any other that is not a GUID in braces. Every name it leaves on
+// the machine derives from the suite's identity, so a suite without one shares them all with every
+// other such suite.
 void SuiteChecks::checkIdentity(const SetupFileModel& model, FindingList& findings)
 {
     const SetupEntry* entry = model.setting(L"suite_id");
-    if (entry == nullptr || entry->value.empty()) {
+    if (entry == nullptr) {
         findings.warning(settingLine(model, L"suite_id"), L"suite_id",
-                         std::wstring(entry == nullptr ? L"suite_id is missing" : L"suite_id is empty") +
+                         std::wstring(L"suite_id is missing") +
                              L": the suite shares the default identity (installed-programs entry, permanent folder, "
                              L"state) with every suite that has no suite_id, so two such suites on one machine "
                              L"overwrite each other; give it a suite_id of its own (a new GUID in braces)");

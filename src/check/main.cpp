@@ -1,5 +1,7 @@
 // SetupCheck.exe: reports the mistakes of a setup description file before it ships.
 //   SetupCheck.exe [path\Setup.ini] [--json]
+//   SetupCheck.exe [path\Setup.ini] --seal path\Setup.exe
+//   SetupCheck.exe [path\Setup.ini] --deploy folder [--id Publisher.Product] ...
 #include "check/CheckCommand.h"
 
 #include <string>

@@ -27,6 +27,12 @@ void CRegistryUtils::destroyInstance()
     holder().reset();
 }
 
+SuiteIdentity& CRegistryUtils::processSuite()
+{
+    static SuiteIdentity suite;
+    return suite;
+}
+
 CRegistryUtils::CRegistryUtils()
 {
     REG_LOG(L"CRegistryUtils::CRegistryUtils", L"Created");

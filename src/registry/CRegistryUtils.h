@@ -19,9 +19,10 @@ public:
     CRegistryUtils& operator=(const CRegistryUtils&) = delete;
 
     // The suite whose keys, entry, marks and run-once entry these are (the default suite's until
-    // Setup has read the suite's identity).
-    void useSuite(const SuiteIdentity& suite) { suite_ = suite; }
-    const SuiteIdentity& suite() const { return suite_; }
+    // Setup has read the suite's identity). Kept for the process: an object made again after the
+    // sequencer ended the first one serves the same suite.
+    void useSuite(const SuiteIdentity& suite) { processSuite() = suite; }
+    const SuiteIdentity& suite() const { return processSuite(); }
 
     // State values of the application key (HKEY_CURRENT_USER).
     bool SetStateValue(int state);
@@ -98,6 +99,5 @@ public:
 
 private:
     CRegistryUtils();
-
-    SuiteIdentity suite_;
+    static SuiteIdentity& processSuite();
 };

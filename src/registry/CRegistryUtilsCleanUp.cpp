@@ -146,10 +146,10 @@ bool CRegistryUtils::DeleteProgressDlgState()
     const wchar_t* const fn = L"CRegistryUtils::DeleteProgressDlgState";
     REG_LOG(fn, L"Deleting ProgressDlgState...");
     return Guarded(fn, __LINE__, Deleting(), [&] {
-        Registry::number_map app(HKEY_CURRENT_USER, suite_.applicationKey(), Registry::default_access);
+        Registry::number_map app(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
         app.erase(L"ProgressDlgState");
         REG_LOG(fn, Format(L"Successfully deleted ProgressDlgState from registry key HKEY_CURRENT_USER\\%s",
-                           suite_.applicationKey().c_str()));
+                           suite().applicationKey().c_str()));
         return true;
     });
 }
@@ -159,12 +159,12 @@ bool CRegistryUtils::DeletePendingRebootKeys()
     const wchar_t* const fn = L"CRegistryUtils::DeletePendingRebootKeys";
     REG_LOG(fn, L"Deleting PendingReboot & PendingRebootSuppressed...");
     return Guarded(fn, __LINE__, Deleting(L"ERROR: Failed to remove specified keys!"), [&] {
-        Registry::number_map app(HKEY_CURRENT_USER, suite_.applicationKey(), Registry::default_access);
+        Registry::number_map app(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
         app.erase(L"PendingReboot");
         app.erase(L"PendingRebootSuppressed");
         REG_LOG(fn,
                   L"Successfully deleted PendingReboot & PendingRebootSuppressed from registry key HKEY_CURRENT_USER\\" +
-                      suite_.applicationKey());
+                      suite().applicationKey());
         return true;
     });
 }

@@ -21,7 +21,7 @@ bool CRegistryUtils::SetFailedItemsValue(const std::wstring& record)
 {
     const wchar_t* const fn = L"CRegistryUtils::SetFailedItemsValue";
     return Guarded(fn, __LINE__, Standard(false), [&] {
-        Registry::string_map map(HKEY_CURRENT_USER, suite_.applicationKey(), Registry::default_access);
+        Registry::string_map map(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
         if (record.empty()) {
             map.erase(kFailedItems);
             REG_LOG(fn, L"No failed item left, FailedItems removed");
@@ -29,7 +29,7 @@ bool CRegistryUtils::SetFailedItemsValue(const std::wstring& record)
         }
         map.at(kFailedItems) = record;
         REG_LOG(fn, Format(L"Failed items \"%s\" written to HKEY_CURRENT_USER\\%s\\%s", record.c_str(),
-                           suite_.applicationKey().c_str(), kFailedItems));
+                           suite().applicationKey().c_str(), kFailedItems));
         return true;
     });
 }
@@ -38,7 +38,7 @@ std::wstring CRegistryUtils::GetFailedItemsValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::GetFailedItemsValue";
     return Guarded(fn, __LINE__, Standard(std::wstring()), [&] {
-        Registry::string_map map(HKEY_CURRENT_USER, suite_.applicationKey(), Registry::default_access);
+        Registry::string_map map(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
         if (!map.find(kFailedItems)) {
             return std::wstring();
         }
@@ -52,13 +52,13 @@ bool CRegistryUtils::SetRerunFailedItemsValue(bool rerun)
 {
     const wchar_t* const fn = L"CRegistryUtils::SetRerunFailedItemsValue";
     return Guarded(fn, __LINE__, Standard(false), [&] {
-        Registry::number_map map(HKEY_CURRENT_USER, suite_.applicationKey(), Registry::default_access);
+        Registry::number_map map(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
         if (!rerun) {
             map.erase(kRerunFailedItems);
             return true;
         }
         map.at(kRerunFailedItems) = 1;
-        REG_LOG(fn, AppKeyValues::SetLine(L"Successfully set value ", 1, suite_.applicationKey(), kRerunFailedItems));
+        REG_LOG(fn, AppKeyValues::SetLine(L"Successfully set value ", 1, suite().applicationKey(), kRerunFailedItems));
         return true;
     });
 }
@@ -67,7 +67,7 @@ bool CRegistryUtils::GetRerunFailedItemsValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::GetRerunFailedItemsValue";
     return Guarded(fn, __LINE__, Standard(false), [&] {
-        Registry::number_map map(HKEY_CURRENT_USER, suite_.applicationKey(), Registry::default_access);
+        Registry::number_map map(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
         return map.find(kRerunFailedItems) && map.at(kRerunFailedItems).get() == 1;
     });
 }

@@ -29,26 +29,26 @@ bool markExists(const std::wstring& key)
 
 bool CRegistryUtils::SetRestartAskedMark()
 {
-    return createMark(L"CRegistryUtils::SetRestartAskedMark", suite_.restartAskedKey(), L"restart mark",
+    return createMark(L"CRegistryUtils::SetRestartAskedMark", suite().restartAskedKey(), L"restart mark",
                       L"Restart asked for, marked until Windows restarts");
 }
 
 bool CRegistryUtils::RestartAskedMarkExists()
 {
-    return markExists(suite_.restartAskedKey());
+    return markExists(suite().restartAskedKey());
 }
 
 bool CRegistryUtils::SetStoppedBusyMark()
 {
-    return createMark(L"CRegistryUtils::SetStoppedBusyMark", suite_.stoppedBusyKey(), L"busy-stop mark",
+    return createMark(L"CRegistryUtils::SetStoppedBusyMark", suite().stoppedBusyKey(), L"busy-stop mark",
                       L"Stopped before an item (a busy Windows Installer, a changed file), marked until Windows restarts");
 }
 
 bool CRegistryUtils::TakeStoppedBusyMark()
 {
-    if (!markExists(suite_.stoppedBusyKey())) {
+    if (!markExists(suite().stoppedBusyKey())) {
         return false;
     }
-    RegDeleteKeyW(HKEY_CURRENT_USER, suite_.stoppedBusyKey().c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, suite().stoppedBusyKey().c_str());
     return true;
 }

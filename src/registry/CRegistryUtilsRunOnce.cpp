@@ -37,9 +37,9 @@ bool CRegistryUtils::SetRunValue(std::wstring* written)
     const wchar_t* const fn = L"CRegistryUtils::SetRunValue";
     return Guarded(fn, __LINE__, UnknownOnly(false), [&] {
         // An unattended run resumes unattended, with its switches.
-        const std::wstring commandLine = L"\"" + CWinUtils(suite_).GetApplicationDestinationPath() + L"\" /startup" +
+        const std::wstring commandLine = L"\"" + CWinUtils(suite()).GetApplicationDestinationPath() + L"\" /startup" +
                                          ProcessSwitches().asCommandLine();
-        const std::wstring hiveName = writeRunValue(suite_, commandLine);
+        const std::wstring hiveName = writeRunValue(suite(), commandLine);
         if (written != nullptr) {
             *written = commandLine;
         }
@@ -53,7 +53,7 @@ bool CRegistryUtils::SetRunValue(const std::wstring& commandLine)
     const wchar_t* const fn = L"CRegistryUtils::SetRunValue";
     REG_LOG(fn, Format(L"Setting run value to \"%s\"", commandLine.c_str()));
     return Guarded(fn, __LINE__, UnknownOnly(false), [&] {
-        const std::wstring hiveName = writeRunValue(suite_, commandLine);
+        const std::wstring hiveName = writeRunValue(suite(), commandLine);
         REG_LOG(fn, setRunLine(commandLine, hiveName));
         return true;
     });
@@ -65,7 +65,7 @@ bool CRegistryUtils::GetRunValue(std::wstring& commandLine)
     return Guarded(fn, __LINE__, Standard(false), [&] {
         const HKEY hive = RunOnceEntry::Hive();
         Registry::string_map map(hive, RegistryPaths::kRunOnceKey, Registry::default_access);
-        const std::wstring name = RunOnceEntry::ValueName(suite_);
+        const std::wstring name = RunOnceEntry::ValueName(suite());
         if (!map.find(name)) {
             REG_LOG(fn, L"RunValue NOT found...");
             return false;
@@ -92,7 +92,7 @@ bool CRegistryUtils::DeleteRunValue()
     REG_LOG(fn, L"Deleting run value...");
     return Guarded(fn, __LINE__, Deleting(), [&] {
         Registry::string_map map(RunOnceEntry::Hive(), RegistryPaths::kRunOnceKey, Registry::default_access);
-        map.erase(RunOnceEntry::ValueName(suite_));
+        map.erase(RunOnceEntry::ValueName(suite()));
         REG_LOG(fn, L"Successfully deleted run value");
         return true;
     });

@@ -21,8 +21,8 @@ bool CRegistryUtils::SetStateValue(int state)
     const wchar_t* const fn = L"CRegistryUtils::SetStateValue";
     REG_LOG(fn, Format(L"Setting state value %d", state));
     return Guarded(fn, __LINE__, UnknownOnly(false), [&] {
-        WriteNumber(suite_.applicationKey(), L"State", state);
-        REG_LOG(fn, SetLine(L"Successfully set value ", state, suite_.applicationKey(), L"State"));
+        WriteNumber(suite().applicationKey(), L"State", state);
+        REG_LOG(fn, SetLine(L"Successfully set value ", state, suite().applicationKey(), L"State"));
         return true;
     });
 }
@@ -32,8 +32,8 @@ int CRegistryUtils::GetStateValue()
     const wchar_t* const fn = L"CRegistryUtils::GetStateValue";
     REG_LOG(fn, L"Getting state value");
     return Guarded(fn, __LINE__, Standard(0, L"ERROR: UNknown exception caught..."), [&] {
-        const int state = ReadNumber(suite_.applicationKey(), L"State");
-        REG_LOG(fn, GetLine(L"Successfully get value ", state, suite_.applicationKey(), L"State"));
+        const int state = ReadNumber(suite().applicationKey(), L"State");
+        REG_LOG(fn, GetLine(L"Successfully get value ", state, suite().applicationKey(), L"State"));
         return state;
     });
 }
@@ -43,8 +43,8 @@ bool CRegistryUtils::SetInternalStateValue(int state)
     const wchar_t* const fn = L"CRegistryUtils::SetInternalStateValue";
     REG_LOG(fn, Format(L"Setting internal state value %d", state));
     return Guarded(fn, __LINE__, UnknownOnly(false), [&] {
-        WriteNumber(suite_.applicationKey(), L"InternalState", state);
-        REG_LOG(fn, SetLine(L"Successfully set value ", state, suite_.applicationKey(), L"InternalState"));
+        WriteNumber(suite().applicationKey(), L"InternalState", state);
+        REG_LOG(fn, SetLine(L"Successfully set value ", state, suite().applicationKey(), L"InternalState"));
         return true;
     });
 }
@@ -53,8 +53,8 @@ int CRegistryUtils::GetInternalStateValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::GetInternalStateValue";
     return Guarded(fn, __LINE__, Standard(0), [&] {
-        const int state = ReadNumber(suite_.applicationKey(), L"InternalState");
-        REG_LOG(fn, GetLine(L"Successfully get value ", state, suite_.applicationKey(), L"InternalState"));
+        const int state = ReadNumber(suite().applicationKey(), L"InternalState");
+        REG_LOG(fn, GetLine(L"Successfully get value ", state, suite().applicationKey(), L"InternalState"));
         return state;
     });
 }
@@ -64,8 +64,8 @@ bool CRegistryUtils::SetPendingRebootValue(int state)
     const wchar_t* const fn = L"CRegistryUtils::SetPendingRebootValue";
     REG_LOG(fn, Format(L"Setting pending reboot value to %d", state));
     return Guarded(fn, __LINE__, UnknownOnly(false), [&] {
-        WriteNumber(suite_.applicationKey(), L"PendingReboot", state);
-        REG_LOG(fn, SetLine(L"Successfully set pending reboot value ", state, suite_.applicationKey(), L"PendingReboot"));
+        WriteNumber(suite().applicationKey(), L"PendingReboot", state);
+        REG_LOG(fn, SetLine(L"Successfully set pending reboot value ", state, suite().applicationKey(), L"PendingReboot"));
         return true;
     });
 }
@@ -74,8 +74,8 @@ int CRegistryUtils::GetPendingRebootValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::GetPendingRebootValue";
     return Guarded(fn, __LINE__, Standard(0), [&] {
-        const int state = ReadNumber(suite_.applicationKey(), L"PendingReboot");
-        REG_LOG(fn, GetLine(L"Successfully get pending reboot value ", state, suite_.applicationKey(), L"PendingReboot"));
+        const int state = ReadNumber(suite().applicationKey(), L"PendingReboot");
+        REG_LOG(fn, GetLine(L"Successfully get pending reboot value ", state, suite().applicationKey(), L"PendingReboot"));
         return state;
     });
 }
@@ -85,8 +85,8 @@ bool CRegistryUtils::SetPendingRebootSuppressedValue(int state)
     const wchar_t* const fn = L"CRegistryUtils::SetPendingRebootSuppressedValue";
     REG_LOG(fn, Format(L"Setting pending reboot value to %d", state));
     return Guarded(fn, __LINE__, UnknownOnly(false), [&] {
-        WriteNumber(suite_.applicationKey(), L"PendingRebootSuppressed", state);
-        REG_LOG(fn, SetLine(L"Successfully set pending reboot value ", state, suite_.applicationKey(), L"PendingRebootSuppressed"));
+        WriteNumber(suite().applicationKey(), L"PendingRebootSuppressed", state);
+        REG_LOG(fn, SetLine(L"Successfully set pending reboot value ", state, suite().applicationKey(), L"PendingRebootSuppressed"));
         return true;
     });
 }
@@ -95,8 +95,8 @@ int CRegistryUtils::GetPendingRebootSuppressedValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::GetPendingRebootSuppressedValue";
     return Guarded(fn, __LINE__, Standard(0), [&] {
-        const int state = ReadNumber(suite_.applicationKey(), L"PendingRebootSuppressed");
-        REG_LOG(fn, GetLine(L"Successfully get pending reboot value ", state, suite_.applicationKey(), L"PendingRebootSuppressed"));
+        const int state = ReadNumber(suite().applicationKey(), L"PendingRebootSuppressed");
+        REG_LOG(fn, GetLine(L"Successfully get pending reboot value ", state, suite().applicationKey(), L"PendingRebootSuppressed"));
         return state;
     });
 }
@@ -106,13 +106,13 @@ bool CRegistryUtils::setProgressDlgState(int state)
     const wchar_t* const fn = L"CRegistryUtils::setProgressDlgState";
     REG_LOG(fn, Format(L"state=%d", state));
     return Guarded(fn, __LINE__, Standard(false), [&] {
-        Registry::number_map map(HKEY_CURRENT_USER, suite_.applicationKey(), Registry::default_access);
+        Registry::number_map map(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
         if (state != 0 && state != STATE_INSTALL && state != STATE_UNINSTALL && state != STATE_REPAIR) {
             REG_LOG(fn, L"Faulty value submitted...");
             return false;
         }
         map.at(L"ProgressDlgState") = static_cast<DWORD>(state);
-        REG_LOG(fn, SetLine(L"Successfully set ProgressDlgState value ", state, suite_.applicationKey(), L"ProgressDlgState"));
+        REG_LOG(fn, SetLine(L"Successfully set ProgressDlgState value ", state, suite().applicationKey(), L"ProgressDlgState"));
         return true;
     });
 }
@@ -123,8 +123,8 @@ int CRegistryUtils::getProgressDlgState()
     FailurePlan<int> plan = Standard(0);
     plan.other = Handler<int>{kUnknownLine, -1};
     return Guarded(fn, __LINE__, plan, [&] {
-        const int state = ReadNumber(suite_.applicationKey(), L"ProgressDlgState");
-        REG_LOG(fn, GetLine(L"Getting ProgressDlgState value ", state, suite_.applicationKey(), L"ProgressDlgState"));
+        const int state = ReadNumber(suite().applicationKey(), L"ProgressDlgState");
+        REG_LOG(fn, GetLine(L"Getting ProgressDlgState value ", state, suite().applicationKey(), L"ProgressDlgState"));
         return state;
     });
 }
@@ -136,10 +136,10 @@ bool CRegistryUtils::SetCurrDirValue(const std::wstring& dir)
     plan.open = Handler<bool>{L"Failed to open reg key CurrentDirectory", false};
     plan.set = Handler<bool>{L"Failed to set reg key CurrentDirectory", false};
     return Guarded(fn, __LINE__, plan, [&] {
-        Registry::string_map map(HKEY_CURRENT_USER, suite_.applicationKey(), Registry::default_access);
+        Registry::string_map map(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
         map.at(L"CurrentDirectory") = dir;
         REG_LOG(fn, Format(L"Successfully set CurrentDirectory value %s to registry key HKEY_CURRENT_USER\\%s",
-                           dir.c_str(), suite_.applicationKey().c_str()));
+                           dir.c_str(), suite().applicationKey().c_str()));
         return true;
     });
 }
@@ -148,17 +148,17 @@ std::wstring CRegistryUtils::GetCurrDirValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::GetCurrDirValue";
     return Guarded(fn, __LINE__, UnknownOnly(std::wstring()), [&] {
-        if (!Registry::string_map(HKEY_CURRENT_USER, suite_.applicationKey(), Registry::default_access)
+        if (!Registry::string_map(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access)
                  .find(L"CurrentDirectory")) {
             return std::wstring();
         }
-        Registry::string_map map(HKEY_CURRENT_USER, suite_.applicationKey(), Registry::default_access);
+        Registry::string_map map(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
         const std::wstring dir = map.at(L"CurrentDirectory");
         if (dir.empty()) {
             return dir;
         }
         REG_LOG(fn, Format(L"Successfully get CurrentDirectory %s from registry key HKEY_CURRENT_USER\\%s",
-                           dir.c_str(), suite_.applicationKey().c_str()));
+                           dir.c_str(), suite().applicationKey().c_str()));
         return dir;
     });
 }
@@ -169,7 +169,7 @@ bool CRegistryUtils::DeleteApplicationKey()
     REG_LOG(fn, L"Deleting application key...");
     return Guarded(fn, __LINE__, Deleting(kRemoveLine, L"ERROR: Unknown exception caught"), [&] {
         Registry::subkey_set parent(HKEY_CURRENT_USER, SuiteIdentity::kCompanyKey, Registry::default_access);
-        parent.erase(suite_.guid());
+        parent.erase(suite().guid());
         REG_LOG(fn, L"Successfully deleted application key");
         return true;
     });
@@ -181,10 +181,10 @@ bool CRegistryUtils::SetStartedItemValue(int state, int item)
 {
     const wchar_t* const fn = L"CRegistryUtils::SetStartedItemValue";
     return Guarded(fn, __LINE__, Standard(false), [&] {
-        Registry::string_map map(HKEY_CURRENT_USER, suite_.applicationKey(), Registry::default_access);
+        Registry::string_map map(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
         map.at(L"ItemStarted") = Format(L"%d:%d", state, item);
         REG_LOG(fn, Format(L"Item %d of state %d recorded as started in HKEY_CURRENT_USER\\%s\\ItemStarted", item,
-                           state, suite_.applicationKey().c_str()));
+                           state, suite().applicationKey().c_str()));
         return true;
     });
 }
@@ -193,7 +193,7 @@ bool CRegistryUtils::GetStartedItemValue(int& state, int& item)
 {
     const wchar_t* const fn = L"CRegistryUtils::GetStartedItemValue";
     return Guarded(fn, __LINE__, Standard(false), [&] {
-        Registry::string_map map(HKEY_CURRENT_USER, suite_.applicationKey(), Registry::default_access);
+        Registry::string_map map(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
         if (!map.find(L"ItemStarted")) {
             return false;
         }
@@ -216,7 +216,7 @@ bool CRegistryUtils::DeleteStartedItemValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::DeleteStartedItemValue";
     return Guarded(fn, __LINE__, Deleting(), [&] {
-        Registry::string_map map(HKEY_CURRENT_USER, suite_.applicationKey(), Registry::default_access);
+        Registry::string_map map(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
         map.erase(L"ItemStarted");
         REG_LOG(fn, L"Started item judged, ItemStarted removed");
         return true;

@@ -41,15 +41,15 @@ bool CRegistryUtils::WriteUnInstallValue(const std::wstring& strName, const std:
                          static_cast<int>(dwSize)));
     return Guarded(fn, __LINE__, Standard(false), [&] {
         Registry::subkey_set(HKEY_LOCAL_MACHINE, RegistryPaths::kUninstallKey, Registry::default_access)
-            .insert(suite_.guid());
+            .insert(suite().guid());
         const std::wstring windowsDir = InstallerFolder::WindowsDirectory();
         if (windowsDir.empty()) {
             return false;
         }
         REG_LOG(fn, L"Windows dir:");
         REG_LOG(fn, windowsDir);
-        const std::wstring folder = suite_.permanentFolderIn(windowsDir);
-        const std::wstring entry = suite_.uninstallKey();
+        const std::wstring folder = suite().permanentFolderIn(windowsDir);
+        const std::wstring entry = suite().uninstallKey();
         writeDisplayValues(entry, folder, strName, strVersion);
 
         std::wstring productCode;
@@ -86,9 +86,9 @@ bool CRegistryUtils::DeleteUnInstallValue()
     REG_LOG(fn, L"Deleting Uninstall values...");
     return Guarded(fn, __LINE__, Deleting(), [&] {
         Registry::subkey_set entries(HKEY_LOCAL_MACHINE, RegistryPaths::kUninstallKey, Registry::default_access);
-        entries.erase(suite_.guid());
+        entries.erase(suite().guid());
         REG_LOG(fn, Format(L"Successfully deleted uninstall values from registry key %s%s", kHklm,
-                           suite_.uninstallKey().c_str()));
+                           suite().uninstallKey().c_str()));
         return true;
     });
 }
@@ -97,7 +97,7 @@ bool CRegistryUtils::GetUnInstallValue(std::wstring& uninstallString)
 {
     const wchar_t* const fn = L"CRegistryUtils::GetUnInstallValue";
     return Guarded(fn, __LINE__, Standard(false), [&] {
-        const std::wstring entry = suite_.uninstallKey();
+        const std::wstring entry = suite().uninstallKey();
         if (!SZValueExists(L"Uninstallstring", entry)) {
             REG_LOG(fn, L"Uninstallstring value does not exists...");
             uninstallString.clear();
@@ -119,7 +119,7 @@ std::wstring CRegistryUtils::GetInstallLocationValue()
     const wchar_t* const fn = L"CRegistryUtils::GetInstallLocationValue";
     REG_LOG(fn, L"Getting InstallLocation");
     return Guarded(fn, __LINE__, Standard(std::wstring()), [&] {
-        const std::wstring entry = suite_.uninstallKey();
+        const std::wstring entry = suite().uninstallKey();
         Registry::string_map values(HKEY_LOCAL_MACHINE, entry, Registry::default_access);
         const std::wstring location = values.at(L"installLocation");
         REG_LOG(fn, Format(L"Successfully get InstallLocation value %s from registry key %s%s\\installLocation",

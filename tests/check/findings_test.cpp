@@ -113,10 +113,10 @@ const Case kCases[] = {
     {"NoNameAndNoVersion", kSuite.substr(0, kSuite.find(L"app_name")) + L"company_name=C\r\n",
      {L"9 warning app_name", L"9 error app_version"}, true},
     {"VersionZero", L"app_version=0.0\r\n", {L"13 warning app_version", L"13 error app_version"}},
-    // The suite's identity: Setup refuses a suite_id that is no GUID in braces, and reads an empty
-    // one, or one under another letter case of the key, as none.
+    // The suite's identity: Setup refuses a suite_id that is no GUID in braces (an empty one too),
+    // and reads one under another letter case of the key as none.
     {"NoSuiteId", withSuiteId(L""), {L"9 warning suite_id"}, true},
-    {"EmptySuiteId", withSuiteId(L"suite_id=\r\n"), {L"10 warning suite_id"}, true},
+    {"EmptySuiteId", withSuiteId(L"suite_id=\r\n"), {L"10 error suite_id"}, true},
     {"SuiteIdInOtherLetterCase", withSuiteId(L"Suite_ID={0A1B2C3D-4E5F-6789-ABCD-EF0123456789}\r\n"),
      {L"9 warning suite_id", L"10 error Suite_ID"}, true},
     {"SuiteIdInLowerCase", withSuiteId(L"suite_id={0a1b2c3d-4e5f-6789-abcd-ef0123456789}\r\n"), {}, true},

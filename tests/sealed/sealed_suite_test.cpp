@@ -301,5 +301,37 @@ TEST_F(SealedSuite, AResumeRefusesAPackageChangedInThePermanentFolder)
     EXPECT_EQ(1u, logLinesStarting(L"ERROR: Sealed file changed: scenario.msi (" + copiedPackage + L")"));
 }
 
+
+// ------------------------------------------------------------------ a suite of its own
+
+// A sealed suite's identity is read from its setup file as sealed, before anything is copied: the
+// verified copies go to the suite's own permanent folder, the default suite's is never made.
+// (SetupCheck seals no setup file whose suite_id is not a GUID.)
+TEST_F(SealedSuite, VerifiedCopiesGoToTheSuitesOwnFolder)
+{
+    const std::wstring guid = L"{5B0C7E21-9A44-4D1E-8F3A-0C6D2E7B9F10}";
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    const std::wstring folder = std::wstring(windows) + L"\\Installer\\" + guid;
+    SetupIni ini = suite();
+    ini.setting(L"suite_id", guid);
+    ini.item(L"Install", program(L"1")).item(L"Install", program(L"2"));
+    write(ini);
+    seal();
+
+    EXPECT_EQ(0u, runQuiet());
+    EXPECT_EQ((Tags{L"1", L"2"}), itemsRun());
+    EXPECT_FALSE(setupstate::permanentFolderExists());
+    EXPECT_TRUE(testfiles::exists(folder + L"\\Setup.ini"));
+    EXPECT_TRUE(testfiles::exists(folder + L"\\itemprog.exe"));
+    EXPECT_EQ(0u, logLinesStarting(L"ERROR: Sealed file"));
+    EXPECT_EQ(1u, logLinesStarting(L"Each is copied into the permanent folder as it is checked, and read only there: " +
+                                   folder + L"\\"));
+    EXPECT_TRUE(regtest::keyExists(HKEY_LOCAL_MACHINE, std::wstring(setupkeys::kUninstall) + L"\\" + guid));
+    testfiles::removeTree(folder);
+    regtest::deleteTree(HKEY_LOCAL_MACHINE, std::wstring(setupkeys::kUninstall) + L"\\" + guid);
+    regtest::deleteTree(HKEY_CURRENT_USER, std::wstring(setupkeys::kBrennik) + L"\\" + guid);
+}
+
 }  // namespace
 }  // namespace scenario
