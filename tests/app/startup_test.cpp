@@ -1,3 +1,4 @@
+#include "support/RegTestKeys.h"
 #include "support/SetupKeys.h"
 #include "support/SetupRunner.h"
 #include "support/TestLog.h"
@@ -86,6 +87,8 @@ TEST(Startup, TheMutexIsTheSuites)
         CloseHandle(first);
         EXPECT_EQ(c.endsAtOnce, contains(setup.logMessages(), L"One instance is already running. Exit."));
         EXPECT_EQ(!c.endsAtOnce, contains(setup.logMessages(), L"__targs[1]: /fRep"));
+        // The run that went ahead stored its language in its suite's application key.
+        regtest::deleteTree(HKEY_CURRENT_USER, std::wstring(setupkeys::kBrennik) + L"\\" + other);
     }
 }
 
