@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 need=(wine wine32:i386 wine64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 gcc-mingw-w64-i686
       msitools wixl gcab xvfb xauth x11-utils imagemagick cmake ninja-build googletest
       qemu-user-static gcc libc6-dev python3 fonts-dejavu-core fonts-noto-core fonts-noto-cjk
-      fonts-wine osslsigncode openssl)
+      fonts-wine osslsigncode openssl nsis)
 
 missing=()
 for p in "${need[@]}"; do

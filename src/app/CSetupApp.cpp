@@ -15,10 +15,8 @@
 #include "sys/CLogoff.h"
 #include "sys/RunningImage.h"
 #include "ui/CDlgManager.h"
-#include "ui/CommonControls.h"
 
 #include <windows.h>
-#include <commctrl.h>
 
 #include <memory>
 #include <optional>
@@ -74,11 +72,6 @@ void applyReadingDirection()
     }
 }
 
-void initCommonControls()
-{
-    CommonControls::initialize(ICC_WIN95_CLASSES);
-}
-
 }  // namespace
 
 CSetupApp::CSetupApp(SystemRestart* restart) : restart_(restart) {}
@@ -129,7 +122,8 @@ bool CSetupApp::InitInstance()
     SETUP_LOG(kFunction, L"Suite: " + suite.guid() + (identity->given ? L"" : L" (no suite_id: the default suite)"));
     chooseLanguage(firstArgument);
     applyReadingDirection();
-    initCommonControls();
+    // The common controls are registered by the first dialog that has them, not here: a quiet
+    // run, and the message boxes before the first progress dialog, need none of them.
     {
         CStateHandler stateHandler;
         outcome_ = stateHandler.Run();

@@ -14,11 +14,24 @@
 #include "sys/WholeFileCopy.h"
 
 #include <shlwapi.h>
+
 #include <vector>
 
 namespace {
 
 const wchar_t* const kRun = L"CStateHandler::Run";
+
+// Whether the last name is in the list once only.
+bool firstOf(const std::vector<std::wstring>& names)
+{
+    const std::wstring& last = names.back();
+    for (const std::wstring* name = names.data(); name != &last; ++name) {
+        if (*name == last) {
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -40,12 +53,17 @@ std::vector<std::wstring> CStateHandler::itemFiles(const ItemOptions& options)
     return files;
 }
 
+// Items that take the same file (named alike) take one copy of it.
 void CStateHandler::copyItemFiles()
 {
+    std::vector<std::wstring> copied;
     for (const auto& item : eventsMap) {
         const ItemOptions options = ItemOptions::read(eventsMap, item.first);
         for (const std::wstring& file : itemFiles(options)) {
-            copyItemFile(file);
+            copied.push_back(file);
+            if (firstOf(copied)) {
+                copyItemFile(file);
+            }
         }
         copyPackageCabinets(options);
     }

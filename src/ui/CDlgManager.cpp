@@ -70,13 +70,27 @@ CDlgManager& CDlgManager::getInstance()
     return *instance;
 }
 
-CDlgManager::CDlgManager()
-    : progressDialog_(makeDialog<CProgressDialog>()),
-      itemProgressDialog_(makeDialog<CProgressDialog>()),
-      rollBackProgressDialog_(makeDialog<CProgressDialog>()),
-      installFinishDialog_(makeDialog<CInstallFinishDialog>()),
-      messageBox_(systemMessageBox)
+CDlgManager::CDlgManager() : messageBox_(systemMessageBox) {}
+
+CProgressDialog* CDlgManager::shows(std::unique_ptr<CProgressDialog>& dialog)
 {
+    return attendance_ == Attendance::Quiet ? nullptr : made(dialog);
+}
+
+CProgressDialog* CDlgManager::made(std::unique_ptr<CProgressDialog>& dialog)
+{
+    if (!dialog) {
+        dialog = makeDialog<CProgressDialog>();
+    }
+    return dialog.get();
+}
+
+CInstallFinishDialog* CDlgManager::getInstallFinishDialog()
+{
+    if (!installFinishDialog_) {
+        installFinishDialog_ = makeDialog<CInstallFinishDialog>();
+    }
+    return installFinishDialog_.get();
 }
 
 int CDlgManager::showBox(const std::wstring& message, UINT buttonsAndIcon)
@@ -92,15 +106,15 @@ int CDlgManager::showBox(const std::wstring& message, const std::wstring& captio
 
 void CDlgManager::freeze()
 {
-    if (progressDialog_) {
-        progressDialog_->suspendProgressBar();
+    if (CProgressDialog* progress = made(progressDialog_)) {
+        progress->suspendProgressBar();
     }
 }
 
 void CDlgManager::unfreeze()
 {
-    if (progressDialog_) {
-        progressDialog_->resumeProgressBar();
+    if (CProgressDialog* progress = made(progressDialog_)) {
+        progress->resumeProgressBar();
     }
 }
 
@@ -138,10 +152,11 @@ bool CDlgManager::showInstallFinishedDialog()
     }
     try {
         freeze();
-        if (!finishDialog_ && !installFinishDialog_) {
+        CInstallFinishDialog* const dialog = finishDialog_ ? nullptr : getInstallFinishDialog();
+        if (!finishDialog_ && dialog == nullptr) {
             throw std::bad_alloc();
         }
-        const INT_PTR status = finishDialog_ ? finishDialog_() : installFinishDialog_->DoModal();
+        const INT_PTR status = finishDialog_ ? finishDialog_() : dialog->DoModal();
         if (status == IDOK) {
             SETUP_LOG(fn, L"<== showInstallFinishedDialog() finished with status IDOK (Finish button is pressed)");
         } else if (status == IDCANCEL) {

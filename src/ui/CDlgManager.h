@@ -58,11 +58,12 @@ public:
     // a quiet run no progress dialog either.
     void setAttendance(Attendance attendance, bool noRestart);
 
-    // The dialogs it owns; null when one could not be created, or none is to be shown.
+    // The dialogs it owns, each made when first asked for (a run makes only those it shows); null
+    // when one could not be made, or none is to be shown.
     CProgressDialog* getProgressDialog() { return shows(progressDialog_); }
     CProgressDialog* getItemProgressDialog() { return shows(itemProgressDialog_); }
     CProgressDialog* getRollBackProgressDialog() { return shows(rollBackProgressDialog_); }
-    CInstallFinishDialog* getInstallFinishDialog() { return installFinishDialog_.get(); }
+    CInstallFinishDialog* getInstallFinishDialog();
 
     // Replaces MessageBoxW (with no owner window), so that tests can watch every box.
     void setMessageBoxFunction(MessageBoxFunction function) { messageBox_ = std::move(function); }
@@ -74,10 +75,10 @@ private:
     enum class Thaw { OnAnswer, Never };
 
     bool unattended() const { return attendance_ != Attendance::Interactive; }
-    CProgressDialog* shows(const std::unique_ptr<CProgressDialog>& dialog) const
-    {
-        return attendance_ == Attendance::Quiet ? nullptr : dialog.get();
-    }
+    // The dialog, made on the first call; none in a quiet run.
+    CProgressDialog* shows(std::unique_ptr<CProgressDialog>& dialog);
+    // The dialog, made on the first call (the bar is frozen and thawed in every run).
+    static CProgressDialog* made(std::unique_ptr<CProgressDialog>& dialog);
     // Logs the question's fixed answer (or the message not shown) and gives `answer`.
     bool answerUnattended(const wchar_t* fn, const std::wstring& operation, bool answer,
                           const std::wstring& message = std::wstring()) const;

@@ -203,6 +203,24 @@ TEST_F(UnattendedTest, LogFileAndLanguageWithTheSwitches)
     EXPECT_FALSE(testfiles::exists(setup().logPath()));
 }
 
+// Items that take the same file take one copy of it in the permanent folder; every item runs.
+TEST_F(UnattendedTest, ItemsThatTakeTheSameFileTakeOneCopyOfIt)
+{
+    SetupIni ini = suite();
+    ini.item(L"Install", program(L"1")).item(L"Install", program(L"2")).item(L"Install", program(L"3"));
+    write(ini);
+    EXPECT_EQ(0u, setup().run(L"/quiet", 240000));
+    EXPECT_EQ((Tags{L"1", L"2", L"3"}), itemsRun());
+    std::vector<std::wstring> copies;
+    for (const TestLog::Entry& entry : TestLog::wholeFile(setup().logPath()).entries()) {
+        if (entry.message.rfind(L"Copying file from ", 0) == 0 &&
+            _wcsicmp(entry.message.substr(entry.message.size() - 13).c_str(), L"\\itemprog.exe") == 0) {
+            copies.push_back(entry.message);
+        }
+    }
+    EXPECT_EQ(1u, copies.size());
+}
+
 // /passive shows the progress dialog and nothing else, and asks nothing.
 TEST_F(UnattendedTest, PassiveShowsProgressAndAsksNothing)
 {

@@ -226,7 +226,8 @@ TEST_F(FinishDialog, WorksWithoutPicturesAndWithoutAReadmeName)
             logged.push_back(entry.message);
         }
     }
-    EXPECT_EQ(logged, (std::vector<std::wstring>{L"Created", L"==> showInstallFinishedDialog()",
+    // The dialog is made when it is to be shown, not at start-up.
+    EXPECT_EQ(logged, (std::vector<std::wstring>{L"==> showInstallFinishedDialog()", L"Created",
                                                  L"ERROR: Failed to load Pictavo.dll, errCode: 2",  // ERROR_FILE_NOT_FOUND
                                                  L"Install location is found: " + folder(),
                                                  L"Readme file checkbox is set", L"ERROR: Readme file name is empty!",
