@@ -106,6 +106,23 @@ bool isSwitch(const std::wstring& upperWord, const wchar_t* name)
     return upperWord.size() > 1 && (upperWord[0] == L'/' || upperWord[0] == L'-') && upperWord.substr(1) == name;
 }
 
+// Upper-cases text[begin, end) but what stands inside quotation marks.
+void upperOutsideQuotes(std::wstring& text, size_t begin, size_t end)
+{
+    size_t run = begin;
+    bool quoted = false;
+    for (size_t c = begin; c <= end; ++c) {
+        if (c < end && text[c] != L'"') {
+            continue;
+        }
+        if (!quoted && c > run) {
+            text.replace(run, c - run, textcase::upper(text.substr(run, c - run)));
+        }
+        quoted = !quoted;
+        run = c + 1;
+    }
+}
+
 }  // namespace
 
 std::vector<std::wstring> referencedFiles(const std::wstring& arguments)
@@ -125,6 +142,37 @@ std::vector<std::wstring> referencedFiles(const std::wstring& arguments)
         }
     }
     return list.files();
+}
+
+std::wstring upperNames(const std::wstring& arguments)
+{
+    std::wstring result = arguments;
+    size_t i = 0;
+    while (i < result.size()) {
+        if (std::iswspace(result[i])) {
+            ++i;
+            continue;
+        }
+        // One word: up to the next blank outside quotation marks. Its name is what stands before
+        // the first "=" outside quotation marks; a switch has no "=" and begins with "/" or "-".
+        const size_t start = i;
+        size_t nameEnd = std::wstring::npos;
+        bool quoted = false;
+        for (; i < result.size() && (quoted || !std::iswspace(result[i])); ++i) {
+            if (result[i] == L'"') {
+                quoted = !quoted;
+            } else if (!quoted && result[i] == L'=' && nameEnd == std::wstring::npos) {
+                nameEnd = i;
+            }
+        }
+        if (nameEnd == std::wstring::npos && (result[start] == L'/' || result[start] == L'-')) {
+            nameEnd = i;
+        }
+        if (nameEnd != std::wstring::npos) {
+            upperOutsideQuotes(result, start, nameEnd);
+        }
+    }
+    return result;
 }
 
 bool passesFilesToMsiexec(const std::wstring& upperMode)

@@ -11,6 +11,13 @@ namespace msiarguments {
 
 std::vector<std::wstring> referencedFiles(const std::wstring& arguments);
 
+// The arguments as an install item hands them to msiexec: property names and switches in upper
+// case (a property in lower case would be a private one, which msiexec does not pass on), every
+// value as written — what follows "=" and what stands inside quotation marks keeps its letters,
+// and the blanks and quotation marks stay where they are. A word that is neither (the path after
+// "/l*v", a product code) keeps its letters too.
+std::wstring upperNames(const std::wstring& arguments);
+
 // Whether an item of this mode (upper case) hands its arguments to msiexec with a package.
 bool passesFilesToMsiexec(const std::wstring& upperMode);
 

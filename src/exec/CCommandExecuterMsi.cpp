@@ -8,6 +8,7 @@
 #include "log/CLog.h"
 #include "log/Format.h"
 #include "registry/CRegistryUtils.h"
+#include "base/MsiArguments.h"
 #include "base/TextCase.h"
 
 using textcase::upper;
@@ -30,7 +31,8 @@ DWORD CCommandExecuter::InstallMSI(std::wstring strExe, std::wstring strArgs, st
     static const wchar_t* const kFunction = L"CCommandExecuter::InstallMSI";
     strUpgrade = upper(strUpgrade);
     strCheck = upper(strCheck);
-    strArgs = upper(strArgs);
+    // Property values are data (paths, addresses, names): only the names and switches change case.
+    strArgs = msiarguments::upperNames(strArgs);
     SETUP_LOG(kFunction, Format(L"InstallMSI(strExe=\"%s\", strArgs=\"%s\", strCheck=\"%s\", strUpgrade=\"%s\")",
                                 strExe.c_str(), strArgs.c_str(), strCheck.c_str(), strUpgrade.c_str()));
     SETUP_LOG(kFunction, L"Command line is: " + strArgs);

@@ -86,6 +86,7 @@ DWORD CCommandExecuter::ExecuteUpgrade(std::wstring strExe, std::wstring strArgs
     const CVersion installed = installedVersion(productCode);
     SETUP_LOG(kFunction, L"Installed version, after install, is: " + installed.toString());
     registry_->SetREG_SZ(L"TolvaneVersion", CFileParser::getInstance().GetSetting(L"app_version"));
+    registry_->AddSuiteKeyUser();
     const bool equal = CVersion::isEqual(installed, setup);
     logComparison(installed, setup, equal);
     if (equal) {

@@ -47,8 +47,10 @@ public:
     // A mark that lives until Windows restarts (a volatile key): a restart was asked for.
     bool SetRestartAskedMark();
     bool RestartAskedMarkExists();
+    bool DeleteRestartAskedMark();
     // A mark that lives until Windows restarts: the run stopped because Windows Installer was busy.
     bool SetStoppedBusyMark();
+    bool StoppedBusyMarkExists();
     // Whether the mark was there; it is removed.
     bool TakeStoppedBusyMark();
     // The items that failed and have not succeeded since ("FailedItems"; removed when empty).
@@ -86,6 +88,11 @@ public:
     // The suite key.
     bool SetREG_SZ(const std::wstring& name, const std::wstring& value);
     WORD GetCurrTolvaneLanguageId();
+    // The suite key is shared by the suites that write their version there: this suite is
+    // recorded as one of its users. The removal's clean-up takes it off the record and leaves the
+    // key's values while others remain: the number of other users, -1 when it cannot be read.
+    bool AddSuiteKeyUser();
+    int ReleaseSuiteKey();
 
     // The final clean-up.
     int QuerySubKeyCnt(const std::wstring& subKey, HKEY root);

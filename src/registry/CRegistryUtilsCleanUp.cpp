@@ -204,20 +204,26 @@ bool CRegistryUtils::DeleteRegKeys()
     struct Step {
         bool (CRegistryUtils::*operation)();
         const wchar_t* failureLine;
+        bool sharedKey;  // a step on the suite key, which other installed suites may still use
     };
     static const Step steps[] = {
-        {&CRegistryUtils::DeleteRunValue, L"Failed to delete run value..."},
-        {&CRegistryUtils::DeleteUnInstallValue, L"Failed to delete uninstall value..."},
-        {&CRegistryUtils::DeleteProgressDlgState, L"Failed to delete dialog state..."},
-        {&CRegistryUtils::DeletePendingRebootKeys, L"Failed to delete pending reboot keys..."},
-        {&CRegistryUtils::DeleteTolvaneVersion, L"Failed to delete Tolvane version..."},
-        {&CRegistryUtils::DeleteVELCTolvaneRoot, L"Failed to delete VELC Tolvane root..."},
-        {&CRegistryUtils::DeleteVELCRoot, L"Failed to delete VELC root..."},
-        {&CRegistryUtils::DeleteApplicationKey, L"Failed to delete application key..."},
-        {&CRegistryUtils::DeleteBrennikRoot, L"Failed to delete Brennik root..."},
+        {&CRegistryUtils::DeleteRunValue, L"Failed to delete run value...", false},
+        {&CRegistryUtils::DeleteUnInstallValue, L"Failed to delete uninstall value...", false},
+        {&CRegistryUtils::DeleteProgressDlgState, L"Failed to delete dialog state...", false},
+        {&CRegistryUtils::DeletePendingRebootKeys, L"Failed to delete pending reboot keys...", false},
+        {&CRegistryUtils::DeleteTolvaneVersion, L"Failed to delete Tolvane version...", true},
+        {&CRegistryUtils::DeleteVELCTolvaneRoot, L"Failed to delete VELC Tolvane root...", true},
+        {&CRegistryUtils::DeleteVELCRoot, L"Failed to delete VELC root...", true},
+        {&CRegistryUtils::DeleteApplicationKey, L"Failed to delete application key...", false},
+        {&CRegistryUtils::DeleteBrennikRoot, L"Failed to delete Brennik root...", false},
     };
+    // A key whose users cannot be read is kept: it may hold what another suite needs.
+    const bool keepSharedKey = ReleaseSuiteKey() != 0;
     bool result = true;
     for (const Step& step : steps) {
+        if (step.sharedKey && keepSharedKey) {
+            continue;
+        }
         if (!(this->*step.operation)()) {
             REG_LOG(fn, step.failureLine);
             result = false;

@@ -38,10 +38,21 @@ bool CRegistryUtils::RestartAskedMarkExists()
     return markExists(suite().restartAskedKey());
 }
 
+bool CRegistryUtils::DeleteRestartAskedMark()
+{
+    const LONG status = RegDeleteKeyW(HKEY_CURRENT_USER, suite().restartAskedKey().c_str());
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
 bool CRegistryUtils::SetStoppedBusyMark()
 {
     return createMark(L"CRegistryUtils::SetStoppedBusyMark", suite().stoppedBusyKey(), L"busy-stop mark",
                       L"Stopped before an item (a busy Windows Installer, a changed file), marked until Windows restarts");
+}
+
+bool CRegistryUtils::StoppedBusyMarkExists()
+{
+    return markExists(suite().stoppedBusyKey());
 }
 
 bool CRegistryUtils::TakeStoppedBusyMark()

@@ -79,6 +79,8 @@ private:
         bool rerunFailed = false;
         // The end of the sequence found failed items and told them.
         bool itemsFailed = false;
+        // A removal reached its end: only its restart question is left.
+        bool removalOver = false;
     };
 
     void runSequence();
@@ -156,6 +158,7 @@ private:
     void finishedUnInstall(const std::wstring& strReboot, bool bFinished);
     void finishedRepair(const std::wstring& strReboot, bool bFinished);
     void finishedDefault(const std::wstring& strReboot, bool bFinished);
+    void removeSuiteTraces();
     // The run ends here with this exit code; restartWindows: after a restart the user accepted.
     [[noreturn]] static void endRun(int exitCode);
     [[noreturn]] void restartWindows();
@@ -172,6 +175,7 @@ private:
     bool windowsVersionAccepted(const wchar_t* fn);
     bool disconnectDeviceConfirmed(const wchar_t* fn);
     bool checkInstalledVersion(const wchar_t* fn, bool& overlodeMode);
+    void startFromRecord(const wchar_t* fn);
     void storeUserDirectory(const wchar_t* fn);
     void showSequenceDialog(unsigned textId, int state, const std::wstring& appName);
     bool dependencyPresent(const std::wstring& path, const std::wstring& binary, const std::wstring& upgrade);

@@ -94,6 +94,8 @@ void CStateHandler::finishedUnInstall(const std::wstring& strReboot, bool bFinis
     }
     closeSequenceDialog();
     if (!rollingBack()) {
+        // The removal is over: a restart it asks for below takes what is left of the suite with it.
+        run_.removalOver = true;
         registryUtils->DeleteUnInstallValue();
         winUtils->DeleteApplication();
         store_.deleteRunOnce();
@@ -109,7 +111,19 @@ void CStateHandler::finishedUnInstall(const std::wstring& strReboot, bool bFinis
     } else {
         SETUP_LOG(kFinished, L"STATE_PENDING_REBOOT_SUPPRESSED is set.");
     }
+    if (run_.removalOver) {
+        removeSuiteTraces();
+    }
     endRun(0);
+}
+
+// Nothing of a finished removal's state may steer a later installation: the application key with
+// every value of the sequence, the company key when no other suite's key is in it, the run-once
+// entry and the marks go, whether or not a restart follows.
+void CStateHandler::removeSuiteTraces()
+{
+    SETUP_LOG(kFinished, L"The removal is over: the suite's state, run-once entry and marks go");
+    store_.deleteRegistryTraces();
 }
 
 void CStateHandler::finishedRepair(const std::wstring& strReboot, bool bFinished)

@@ -69,6 +69,9 @@ void CStateHandler::addSharedFolderToPath()
 
 bool CStateHandler::prepare()
 {
+    // An earlier removal may have left the permanent folder to go at the next restart: from here on
+    // it holds this suite again.
+    winUtils->CancelApplicationDeletion();
     // A sealed suite's verified copies go in place first: from here on nothing of the suite is
     // taken from its medium.
     if (!verifiedcache::place(SealGuard::process())) {

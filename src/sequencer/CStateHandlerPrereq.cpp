@@ -8,14 +8,11 @@
 #include "log/Format.h"
 #include "registry/CRegistryUtils.h"
 #include "regkey/RegistryPaths.h"
+#include "sequencer/InstallStart.h"
 #include "sequencer/PrereqDecisions.h"
 #include "setupfile/CFileParser.h"
 #include "sys/CWinUtils.h"
 #include "ui/CDlgManager.h"
-
-namespace {
-
-}  // namespace
 
 void CStateHandler::showRefusal(unsigned textId, bool readingDirection)
 {
@@ -168,6 +165,24 @@ bool CStateHandler::setBRRepairPreReq(const std::wstring& appName)
     return true;
 }
 
+// What an earlier run left decides where this installation begins: only a sequence that is really
+// outstanding keeps its position.
+void CStateHandler::startFromRecord(const wchar_t* fn)
+{
+    const sequencer::InstallStart start = sequencer::installStartFor(store_.record());
+    if (start.resume) {
+        SETUP_LOG(fn, L"The installation resumes the earlier one: " + start.reason);
+        return;
+    }
+    SETUP_LOG(fn, L"The installation starts from its first item: " + start.reason);
+    if (store_.record().position != 0) {
+        store_.setPosition(0);
+    }
+    if (store_.record().started) {
+        store_.clearStarted();
+    }
+}
+
 // Compares "app_version" with the installed suite: false (after the refusal) when the installed
 // one is newer; sets overlodeMode when both are the same.
 bool CStateHandler::checkInstalledVersion(const wchar_t* fn, bool& overlodeMode)
@@ -206,6 +221,7 @@ bool CStateHandler::setInstallPreReq(const std::wstring& appName, bool& overlode
     if (!checkUserAuthorities()) {
         return false;
     }
+    startFromRecord(fn);
     SETUP_LOG(fn, L"No argument passed, assuming STATE_INSTALL (preceeded by a STATE_CHECK)");
     store_.setState(STATE_CHECK);
     if (!evaluateDependencies()) {

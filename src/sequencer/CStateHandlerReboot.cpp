@@ -54,6 +54,9 @@ void CStateHandler::restartAccepted(bool lastItem, const wchar_t* option)
             store_.deleteRegistryTraces();
         }
     }
+    if (run_.removalOver) {
+        removeSuiteTraces();
+    }
 }
 
 // A restart is needed (`option` "TRUE", or "AUTO" with file renames pending): it is recorded, and

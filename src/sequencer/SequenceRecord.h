@@ -23,4 +23,5 @@ struct SequenceRecord {
     int restartSuppressed = 0;           // "PendingRebootSuppressed"
     std::optional<std::wstring> runOnce; // the run-once command; nothing when there is none
     bool restartAsked = false;           // a restart was asked for since Windows started
+    bool stoppedBefore = false;          // the run stopped before an item since Windows started
 };

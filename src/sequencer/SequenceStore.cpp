@@ -23,6 +23,7 @@ void SequenceStore::load()
         record.runOnce = command;
     }
     record.restartAsked = registry_.RestartAskedMarkExists();
+    record.stoppedBefore = registry_.StoppedBusyMarkExists();
     record_ = std::move(record);
 }
 
@@ -118,11 +119,13 @@ void SequenceStore::markRestartAsked()
 
 bool SequenceStore::takeStoppedMark()
 {
+    record_.stoppedBefore = false;
     return registry_.TakeStoppedBusyMark();
 }
 
 void SequenceStore::markStopped()
 {
+    record_.stoppedBefore = true;
     registry_.SetStoppedBusyMark();
 }
 
@@ -141,8 +144,10 @@ void SequenceStore::deleteApplicationKeyKeepingFailures()
 
 bool SequenceStore::deleteRegistryTraces()
 {
-    record_.runOnce.reset();
-    record_.pendingReboot = 0;
-    record_.restartSuppressed = 0;
+    SequenceRecord cleared;
+    cleared.failures = std::move(record_.failures);  // what this run tells of its items
+    record_ = std::move(cleared);
+    registry_.DeleteRestartAskedMark();
+    registry_.TakeStoppedBusyMark();
     return registry_.DeleteRegKeys();
 }

@@ -43,8 +43,9 @@ public:
     // The application key goes, and every value of it but the failed items, which are written
     // again when there are any (a restart or a cancel must not lose them).
     void deleteApplicationKeyKeepingFailures();
-    // The final clean-up of the registry: the run-once entry, the suite's entry and the restart
-    // values go.
+    // The final clean-up of the registry: the run-once entry, the suite's entry, the application
+    // key with every value of the sequence and the marks go (the record keeps only the failed items
+    // this run tells of).
     bool deleteRegistryTraces();
 
     // The record's failed items, to change before saveFailures().

@@ -33,13 +33,20 @@ public:
     std::wstring GetApplicationSourceDir();
     // Copies Setup, its libraries and its setup file to the permanent folder.
     bool CopyApplication();
-    // Schedules the permanent folder and everything in it for deletion at the next restart.
+    // Deletes the permanent folder and everything in it; what this run holds (the running program,
+    // its libraries) goes at the next restart.
     bool DeleteApplication();
+    // Takes the permanent folder out of the deletions an earlier removal queued for the next
+    // restart: the folder is about to hold the suite again. False (logged) when the queue could
+    // not be changed.
+    bool CancelApplicationDeletion();
 
     // The running program's path as it was started (the first command-line argument).
     static std::wstring ProgramPath();
 
 private:
+    void leaveFolder(const std::wstring& dir);
+
     SuiteIdentity suite_;
     uint64_t freeBytesAvailable = ~0ull;
     uint64_t totalBytes = ~0ull;

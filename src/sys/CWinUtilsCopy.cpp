@@ -5,7 +5,9 @@
 #include "log/Format.h"
 #include "setupfile/CFileParser.h"
 #include "base/ScopedHandle.h"
+#include "sys/FolderRemoval.h"
 #include "sys/InstallerFolder.h"
+#include "sys/PendingFileOperations.h"
 #include "sys/ProtectedFolder.h"
 #include "sys/RunningImage.h"
 #include "sys/SealGuard.h"
@@ -120,20 +122,49 @@ bool CWinUtils::DeleteApplication()
 {
     const wchar_t* const fn = L"CWinUtils::DeleteApplication";
     const std::wstring dir = GetApplicationDestinationDir();
-    SETUP_LOG(fn, L"Deleting application (during next reboot...) from: " + dir);
-    WIN32_FIND_DATAW entry;
-    UniqueFind find(FindFirstFileW((dir + L"\\*.*").c_str(), &entry));
-    if (find) {
-        do {
-            const std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..") {
-                continue;
-            }
-            const std::wstring path = dir + L"\\" + name;
-            SETUP_LOG(fn, L"Delete file: " + path);
-            MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-        } while (FindNextFileW(find.get(), &entry));
+    SETUP_LOG(fn, L"Deleting application from: " + dir);
+    leaveFolder(dir);
+    int queued = 0;
+    for (const FolderRemoval::Entry& entry : FolderRemoval::remove(dir)) {
+        if (!entry.queued) {
+            SETUP_LOG(fn, L"Deleted: " + entry.path);
+            continue;
+        }
+        ++queued;
+        SETUP_LOG(fn, Format(L"Delete file (during next reboot...): %s (in use now: Windows error code %u)",
+                             entry.path.c_str(), static_cast<unsigned>(entry.error)));
     }
-    MoveFileExW(dir.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    SETUP_LOG(fn, queued == 0 ? std::wstring(L"The permanent folder is gone")
+                              : Format(L"%d entries of the permanent folder, in use by this run, go at the next restart",
+                                       queued));
     return true;
+}
+
+bool CWinUtils::CancelApplicationDeletion()
+{
+    const wchar_t* const fn = L"CWinUtils::CancelApplicationDeletion";
+    const std::wstring dir = GetApplicationDestinationDir();
+    std::vector<std::wstring> cancelled;
+    long error = 0;
+    if (!PendingFileOperations::cancelBelow(dir, cancelled, error)) {
+        SETUP_LOG(fn, Format(L"ERROR: The deletions queued for the next restart could not be read or written (error "
+                             L"code %d); what an earlier removal queued in %s may go at the next restart",
+                             static_cast<int>(error), dir.c_str()));
+        return false;
+    }
+    for (const std::wstring& path : cancelled) {
+        SETUP_LOG(fn, L"Deletion at the next restart cancelled: " + path);
+    }
+    return true;
+}
+
+// A folder that is the current directory of a running program cannot be removed.
+void CWinUtils::leaveFolder(const std::wstring& dir)
+{
+    wchar_t current[MAX_PATH + 1] = {};
+    const DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, current);
+    if (length == 0 || length > MAX_PATH || !PendingFileOperations::isBelow(current, dir)) {
+        return;
+    }
+    SetCurrentDirectoryW(InstallerFolder::WindowsDirectory().c_str());
 }

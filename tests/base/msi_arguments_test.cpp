@@ -46,4 +46,38 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Forms, MsiArgumentFiles, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// What an install item hands to msiexec: names and switches in upper case, values as written.
+struct NamesCase {
+    const char* name;
+    const wchar_t* written;
+    const wchar_t* passed;
+};
+
+void PrintTo(const NamesCase& c, std::ostream* out) { *out << c.name; }
+
+class MsiArgumentNames : public testing::TestWithParam<NamesCase> {};
+
+TEST_P(MsiArgumentNames, AreUpperCasedAndValuesKept)
+{
+    EXPECT_EQ(std::wstring(GetParam().passed), msiarguments::upperNames(GetParam().written));
+}
+
+const NamesCase kNames[] = {
+    {"Empty", L"", L""},
+    {"QuotedPathAndUrl", L"installdir=\"C:\\Program Files\\Mixed Case\" serverUrl=https://example.com/Path",
+     L"INSTALLDIR=\"C:\\Program Files\\Mixed Case\" SERVERURL=https://example.com/Path"},
+    {"RebootValueAsWritten", L"reboot=reallysuppress /qn", L"REBOOT=reallysuppress /QN"},
+    {"BlanksKeptWhereTheyStand", L"  /qn   a=b  ", L"  /QN   A=b  "},
+    {"SecondEqualsBelongsToTheValue", L"conn=User=Jane;Pwd=xY", L"CONN=User=Jane;Pwd=xY"},
+    {"EqualsInsideQuotesIsNoName", L"\"odd=Name\"=v", L"\"odd=Name\"=v"},
+    {"QuotedValueWithBlanksAndEquals", L"msg=\"a = B c\" x=Y", L"MSG=\"a = B c\" X=Y"},
+    {"LogSwitchKeepsItsPath", L"/l*v \"C:\\Logs\\My Install.log\" -Passive", L"/L*V \"C:\\Logs\\My Install.log\" -PASSIVE"},
+    {"WordWithoutNameKeepsItsLetters", L"/p Fix.msp {abcdef00-1111-2222-3333-444455556666}",
+     L"/P Fix.msp {abcdef00-1111-2222-3333-444455556666}"},
+    {"UnclosedQuoteRunsToTheEnd", L"path=\"C:\\a b x=y", L"PATH=\"C:\\a b x=y"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, MsiArgumentNames, testing::ValuesIn(kNames),
+                         [](const testing::TestParamInfo<NamesCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

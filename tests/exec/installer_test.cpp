@@ -3,6 +3,7 @@
 #include "ExecPackages.h"
 #include "exec/CCommandExecuter.h"
 
+#include "support/MsiPackage.h"
 #include "support/RegTestKeys.h"
 #include "support/SetupKeys.h"
 #include "support/TestFiles.h"
@@ -59,14 +60,43 @@ std::wstring quoted(const std::wstring& text)
 
 // --- INSTALLMSI ---
 
-TEST_F(Installer, InstallWithoutUpgradeCodeAlwaysInstallsTheQuotedFileWithUpperCaseArguments)
+// What the package does with the values proves what msiexec got: a folder with capitals and blanks,
+// an address whose path is case-sensitive, a person's name, each as the setup file writes it.
+TEST_F(Installer, PropertyValuesArriveAsWritten)
+{
+    MsiPackageDescription described;
+    described.productCode = L"{7A1C5E22-4B6D-4F81-9A32-6D8F1E2C3B42}";
+    described.upgradeCode = L"{7A1C5E22-4B6D-4F81-9A32-6D8F1E2C3B00}";
+    described.name = L"Recorder";
+    described.folderName = L"Recorder";
+    described.recordedProperties = {L"INSTALLDIR", L"SERVERURL", L"USERNAME"};
+    testfiles::ScratchDir dir(L"recorder");
+    MsiPackage package(described, dir / L"recorder.msi");
+    ASSERT_TRUE(package.built()) << package.buildOutput();
+    const std::wstring folder = dir / L"Mixed Case Folder";
+
+    TestLog log;
+    EXPECT_EQ(0u, run({package.path(), L"TRUE", L"INSTALLMSI",
+                       L"/qn installdir=\"" + folder + L"\" serverUrl=https://Example.com/Api/V2 UserName=\"Jane Doe\""}));
+    const std::wstring key = described.recordKey;
+    EXPECT_EQ(folder + L"\\", regtest::readString(HKEY_LOCAL_MACHINE, key, L"INSTALLDIR"));
+    EXPECT_EQ(L"https://Example.com/Api/V2", regtest::readString(HKEY_LOCAL_MACHINE, key, L"SERVERURL"));
+    EXPECT_EQ(L"Jane Doe", regtest::readString(HKEY_LOCAL_MACHINE, key, L"USERNAME"));
+    EXPECT_TRUE(log.contains(L"Creating process: MSIEXEC /i " + quoted(package.path()) + L" /QN INSTALLDIR=\"" + folder +
+                             L"\" SERVERURL=https://Example.com/Api/V2 USERNAME=\"Jane Doe\""));
+    runMsiexec(L"/x " + described.productCode + L" /qn");
+    regtest::deleteTree(HKEY_LOCAL_MACHINE, L"Software\\SetupTests");
+}
+
+// Property names and switches reach msiexec in upper case, property values as written.
+TEST_F(Installer, InstallWithoutUpgradeCodeAlwaysInstallsTheQuotedFileWithUpperCaseNames)
 {
     const std::wstring package = packagePath(kSample15);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         TestLog log;
         EXPECT_EQ(0u, run({package, L"FALSE", L"installmsi", L"/qn Note=Mixed"}));
-        EXPECT_EQ(std::vector<std::wstring>{L"MSIEXEC /i " + quoted(package) + L" /QN NOTE=MIXED"}, launched(log));
+        EXPECT_EQ(std::vector<std::wstring>{L"MSIEXEC /i " + quoted(package) + L" /QN NOTE=Mixed"}, launched(log));
         EXPECT_TRUE(isInstalled(kSample15));
     }
 }

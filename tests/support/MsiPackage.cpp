@@ -124,6 +124,11 @@ std::string msiWixSource(const MsiPackageDescription& described, const std::stri
               "    <InstallExecuteSequence><Custom Action=\"RecordInstallFolder\" Sequence=\"1001\" />"
               "</InstallExecuteSequence>\n";
     }
+    std::string recorded;
+    for (const std::wstring& property : described.recordedProperties) {
+        recorded += "          <RegistryValue Root=\"HKLM\" Key=\"" + utf8(described.recordKey) + "\" Name=\"" +
+                    utf8(property) + "\" Type=\"string\" Value=\"[" + utf8(property) + "]\" />\n";
+    }
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<Wix xmlns=\"http://schemas.microsoft.com/wix/2006/wi\">\n"
            "  <Product Id=\"" + utf8(described.productCode) + "\" Name=\"" + utf8(described.name) +
@@ -136,7 +141,7 @@ std::string msiWixSource(const MsiPackageDescription& described, const std::stri
            "        <Component Id=\"Main\" Guid=\"" + utf8(componentGuid(described.productCode)) + "\" Win64=\"" +
            (described.platform == L"x64" ? "yes" : "no") + "\">\n"
            "          <File Id=\"payload\" Name=\"" + utf8(described.fileName) + "\" Source=\"" + sourceFile +
-           "\" KeyPath=\"yes\" />\n"
+           "\" KeyPath=\"yes\" />\n" + recorded +
            "        </Component>\n"
            "      </Directory>\n"
            "    </Directory>\n"

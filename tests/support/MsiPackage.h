@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // A real Windows Installer package for tests, built at test time by msitools' wixl (a Linux
 // program, started through Wine) and installed and removed with Wine's own msiexec.
@@ -23,6 +24,10 @@ struct MsiPackageDescription {
     // The name of a cabinet beside the package that holds its file (built with gcab); empty: the
     // cabinet is stored inside the package.
     std::wstring externalCabinet;
+    // Properties whose values the package writes when it installs, each as a value of its name in
+    // HKEY_LOCAL_MACHINE\<recordKey> (in the package's platform's registry view); none when empty.
+    std::vector<std::wstring> recordedProperties;
+    std::wstring recordKey = L"Software\\SetupTests\\Recorded";
 };
 
 // Runs the system's msiexec with the arguments and waits up to 5 minutes (then ends it);

@@ -131,34 +131,119 @@ TEST_F(SelfCopy, AnUpperCaseProgramNameCopiesItselfOverItsSetupFileName)
     EXPECT_TRUE(testfiles::exists(permanentFolder() + L"\\SELFCOPY.EXE"));
 }
 
-TEST_F(SelfCopy, DeletionIsScheduledForEveryEntryAndTheFolder)
-{
-    ASSERT_EQ(0u, run(dir / L"selfcopy.exe", L"copy"));
-    CreateDirectoryW((permanentFolder() + L"\\sub").c_str(), nullptr);
-    const std::wstring before = readMultiString(HKEY_LOCAL_MACHINE, kSessionManager, L"PendingFileRenameOperations");
+// The pending file operations of the machine as they stand, and as they stood when the test began.
+class PendingOperations {
+public:
+    PendingOperations() : before_(read()) {}
+    ~PendingOperations() { write(before_); }
 
-    ASSERT_EQ(0u, run(dir / L"selfcopy.exe", L"delete"));
-    const std::wstring after = readMultiString(HKEY_LOCAL_MACHINE, kSessionManager, L"PendingFileRenameOperations");
-    // Nothing goes at once.
-    EXPECT_TRUE(testfiles::exists(permanentFolder() + L"\\Ombrisk.dll"));
-    for (const wchar_t* name : {L"\\selfcopy.exe", L"\\Ombrisk.dll", L"\\Pictavo.dll", L"\\selfcopy.ini", L"\\sub", L""}) {
-        const std::wstring entry = std::wstring(L"\\??\\") + permanentFolder() + name + std::wstring(1, L'\0') +
-                                   std::wstring(1, L'\0');
-        EXPECT_NE(std::wstring::npos, after.find(entry)) << name;
-    }
-    EXPECT_TRUE(logged(L"Delete file: " + permanentFolder() + L"\\sub"));
-
-    // Leave the pending renames as they were.
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
-        if (before.empty()) {
-            RegDeleteValueW(key, L"PendingFileRenameOperations");
+    static std::wstring read() { return readMultiString(HKEY_LOCAL_MACHINE, kSessionManager, kValue); }
+    static void write(const std::wstring& data)
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
+            return;
+        }
+        if (data.empty()) {
+            RegDeleteValueW(key, kValue);
         } else {
-            RegSetValueExW(key, L"PendingFileRenameOperations", 0, REG_MULTI_SZ,
-                           reinterpret_cast<const BYTE*>(before.data()), static_cast<DWORD>(before.size() * 2));
+            RegSetValueExW(key, kValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.data()),
+                           static_cast<DWORD>(data.size() * sizeof(wchar_t)));
         }
         RegCloseKey(key);
     }
+    // The value's strings, empty destinations included, without the list's closing empty string.
+    static std::vector<std::wstring> strings()
+    {
+        std::vector<std::wstring> result;
+        const std::wstring data = read();
+        size_t start = 0;
+        while (start < data.size()) {
+            const size_t end = std::min(data.find(L'\0', start), data.size());
+            result.push_back(data.substr(start, end - start));
+            start = end + 1;
+        }
+        if (result.size() % 2 == 1 && result.back().empty()) {
+            result.pop_back();
+        }
+        return result;
+    }
+
+private:
+    static constexpr const wchar_t* kValue = L"PendingFileRenameOperations";
+    std::wstring before_;
+};
+
+std::wstring nt(const std::wstring& path) { return L"\\??\\" + path; }
+
+// What is not in use goes at once, subfolders and their files included; what is (a library another
+// program holds open) goes at the next restart, and the folder that still holds it with it.
+TEST_F(SelfCopy, DeletionRemovesWhatItCanAndQueuesWhatIsInUse)
+{
+    PendingOperations restore;
+    PendingOperations::write(L"");
+    ASSERT_EQ(0u, run(dir / L"selfcopy.exe", L"copy"));
+    const std::wstring folder = permanentFolder();
+    CreateDirectoryW((folder + L"\\sub").c_str(), nullptr);
+    testfiles::writeBytes(folder + L"\\sub\\item.msi", "package");
+    SetFileAttributesW((folder + L"\\selfcopy.ini").c_str(), FILE_ATTRIBUTE_READONLY);
+    HANDLE held = CreateFileW((folder + L"\\Ombrisk.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+
+    ASSERT_EQ(0u, run(dir / L"selfcopy.exe", L"delete"));
+    CloseHandle(held);
+
+    for (const wchar_t* name : {L"\\selfcopy.exe", L"\\Pictavo.dll", L"\\selfcopy.ini", L"\\sub"}) {
+        EXPECT_FALSE(testfiles::exists(folder + name)) << name;
+    }
+    EXPECT_EQ((std::vector<std::wstring>{nt(folder + L"\\Ombrisk.dll"), L"", nt(folder), L""}),
+              PendingOperations::strings());
+    EXPECT_TRUE(logged(L"Deleted: " + folder + L"\\sub\\item.msi"));
+    EXPECT_TRUE(logged(L"Delete file (during next reboot...): " + folder + L"\\Ombrisk.dll (in use now: Windows error "
+                       L"code 32)"));
+}
+
+TEST_F(SelfCopy, DeletionOfAFolderThatIsNotThereQueuesNothing)
+{
+    PendingOperations restore;
+    PendingOperations::write(L"");
+    ASSERT_EQ(0u, run(dir / L"selfcopy.exe", L"delete"));
+    EXPECT_TRUE(PendingOperations::strings().empty());
+    EXPECT_TRUE(logged(L"The permanent folder is gone"));
+}
+
+// A new run takes out what an earlier removal queued in its folder, and nothing else: the other
+// operations stay as they were, in their order, renames with their destinations.
+TEST_F(SelfCopy, CancellingTakesOutTheFolderAloneKeepingTheRestInOrder)
+{
+    PendingOperations restore;
+    const std::wstring folder = permanentFolder();
+    const std::vector<std::wstring> others = {nt(L"C:\\other\\a.tmp"), L"",
+                                              nt(L"C:\\other\\new.dll"), L"!" + nt(L"C:\\other\\old.dll"),
+                                              nt(folder + L"-other\\b.tmp"), L""};
+    std::wstring data;
+    auto add = [&data](const std::wstring& string) { data += string + std::wstring(1, L'\0'); };
+    add(others[0]);
+    add(others[1]);
+    add(nt(folder + L"\\Setup.exe"));
+    add(L"");
+    for (size_t i = 2; i < others.size(); ++i) {
+        add(others[i]);
+    }
+    add(nt(folder));
+    add(L"");
+    PendingOperations::write(data + L'\0');
+
+    ASSERT_EQ(0u, run(dir / L"selfcopy.exe", L"cancel"));
+    EXPECT_EQ(others, PendingOperations::strings());
+    EXPECT_TRUE(logged(L"Deletion at the next restart cancelled: " + folder + L"\\Setup.exe"));
+    EXPECT_TRUE(logged(L"Deletion at the next restart cancelled: " + folder));
+
+    // Nothing of the folder is left: the value goes when nothing else is in it either.
+    PendingOperations::write(nt(folder) + std::wstring(2, L'\0') + L'\0');
+    ASSERT_EQ(0u, run(dir / L"selfcopy.exe", L"cancel"));
+    EXPECT_TRUE(PendingOperations::read().empty());
 }
 
 }  // namespace

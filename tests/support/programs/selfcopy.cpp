@@ -1,5 +1,5 @@
 // Runs Setup's self-copy operations as a program of its own, so that they see a real program
-// path: selfcopy.exe copy | delete. Exits with 0 when the operation returned true, 1 otherwise.
+// path: selfcopy.exe copy | delete | cancel. Exits with 0 when the operation returned true, 1 otherwise.
 #include "sys/CWinUtils.h"
 
 #include <cwchar>
@@ -15,6 +15,8 @@ int wmain(int argc, wchar_t** argv)
         result = utils.CopyApplication();
     } else if (std::wcscmp(argv[1], L"delete") == 0) {
         result = utils.DeleteApplication();
+    } else if (std::wcscmp(argv[1], L"cancel") == 0) {
+        result = utils.CancelApplicationDeletion();
     } else if (std::wcscmp(argv[1], L"destpath") == 0) {
         result = !utils.GetApplicationDestinationPath().empty();
     }
