@@ -131,11 +131,12 @@ bool CWinUtils::DeleteApplication()
             continue;
         }
         ++queued;
-        SETUP_LOG(fn, Format(L"Delete file (during next reboot...): %s (in use now: Windows error code %u)",
+        SETUP_LOG(fn, Format(L"Delete file (during next reboot...): %s (Windows error code %u)",
                              entry.path.c_str(), static_cast<unsigned>(entry.error)));
     }
     SETUP_LOG(fn, queued == 0 ? std::wstring(L"The permanent folder is gone")
-                              : Format(L"%d entries of the permanent folder, in use by this run, go at the next restart",
+                              : Format(L"%d entries of the permanent folder (what this run holds, and the "
+                                       L"folders that hold them) go at the next restart",
                                        queued));
     return true;
 }

@@ -218,7 +218,8 @@ class RemovingTheFirstSuite : public TwoSuitesTest, public testing::WithParamInt
 
 // The first suite removed through its own entry, unattended (its removal asks for a restart,
 // which /norestart leaves to the deployment tool): its entry, application key and run-once value go
-// at once, its permanent folder at the restart. The second suite, installed or waiting for its own
+// at once, and so does its permanent folder but for what the removal itself held, which goes at the
+// restart. The second suite, installed or waiting for its own
 // restart, is as it was: entry, application key and state, run-once value, marks, permanent folder
 // and files. After the restart it is installed, its sequence finished.
 TEST_P(RemovingTheFirstSuite, LeavesTheSecondAsItWas)
@@ -240,7 +241,8 @@ TEST_P(RemovingTheFirstSuite, LeavesTheSecondAsItWas)
     EXPECT_FALSE(first.entryKeyExists());
     EXPECT_FALSE(first.applicationKeyExists());
     EXPECT_FALSE(first.runValue().has_value());
-    // Every file of its permanent folder, and the folder.
+    // What the removal held while it ran (its program, its language library), and the folder.
+    EXPECT_EQ((Tags{L"Ombrisk.dll", L"Setup.exe"}), first.permanentFiles());
     EXPECT_EQ(first.permanentFiles().size() + 1, first.pendingOperations());
     EXPECT_EQ(before, second.snapshot());
 

@@ -200,8 +200,7 @@ TEST_F(SelfCopy, DeletionRemovesWhatItCanAndQueuesWhatIsInUse)
     EXPECT_EQ((std::vector<std::wstring>{nt(folder + L"\\Ombrisk.dll"), L"", nt(folder), L""}),
               PendingOperations::strings());
     EXPECT_TRUE(logged(L"Deleted: " + folder + L"\\sub\\item.msi"));
-    EXPECT_TRUE(logged(L"Delete file (during next reboot...): " + folder + L"\\Ombrisk.dll (in use now: Windows error "
-                       L"code 32)"));
+    EXPECT_TRUE(logged(L"Delete file (during next reboot...): " + folder + L"\\Ombrisk.dll (Windows error code 32)"));
 }
 
 TEST_F(SelfCopy, DeletionOfAFolderThatIsNotThereQueuesNothing)
