@@ -1,15 +1,19 @@
 #include "app/CSetupApp.h"
 
+#include "app/PlanFile.h"
 #include "app/SealStart.h"
 #include "app/SingleInstance.h"
 #include "app/UnattendedExitCode.h"
 #include "base/CommandLine.h"
+#include "base/ExitCodeTable.h"
 #include "base/RunSwitches.h"
 #include "lang/CLangUtilities.h"
 #include "log/CLog.h"
 #include "log/Format.h"
 #include "registry/CRegistryUtils.h"
+#include "regkey/RegistryApi.h"
 #include "sequencer/CStateHandler.h"
+#include "sequencer/PlanText.h"
 #include "sequencer/SequencerDecisions.h"
 #include "setupfile/CFileParser.h"
 #include "sys/CLogoff.h"
@@ -62,6 +66,15 @@ void chooseLanguage(const std::wstring& firstArgument)
     }
 }
 
+std::wstring listed(const std::vector<std::wstring>& names)
+{
+    std::wstring text;
+    for (const std::wstring& name : names) {
+        text += (text.empty() ? L"" : L", ") + name;
+    }
+    return text;
+}
+
 void applyReadingDirection()
 {
     CLangUtilities& lang = CLangUtilities::getInstance();
@@ -80,6 +93,11 @@ CSetupApp::~CSetupApp() = default;
 
 bool CSetupApp::InitInstance()
 {
+    // A run that only plans changes nothing in the registry, from its first step.
+    const bool planning = ProcessSwitches().planning();
+    if (planning) {
+        Registry::api::set_read_only(true);
+    }
     // First of all, the program's own file is held: its copies are the program that runs.
     RunningImage& image = RunningImage::process();
     const bool imageHeld = image.hold();
@@ -92,18 +110,23 @@ bool CSetupApp::InitInstance()
     if (known) {
         instance_ = std::make_unique<SingleInstance>(identity->suite.mutexName());
     }
-    const bool sealIntact = SealStart::check(seal, known ? &identity->suite : nullptr) && (imageHeld || !seal.sealed());
+    // A plan checks the seal as a run does, and makes no verified copies.
+    const bool sealIntact =
+        SealStart::check(seal, known && !planning ? &identity->suite : nullptr) && (imageHeld || !seal.sealed());
     for (const std::wstring& line : image.lines()) {
         SETUP_LOG(kFunction, line);
     }
     if (instance_ && instance_->anotherInstanceRuns()) {
         SETUP_LOG(kFunction, L"One instance is already running. Exit.");
         outcome_.ending = RunEnding::AnotherInstance;
+        planRefused(known ? identity->suite : SuiteIdentity(), L"another Setup of the suite runs");
         return false;
     }
     const std::wstring firstArgument = logArguments();
     const RunSwitches& switches = ProcessSwitches();
-    CDlgManager::getInstance().setAttendance(switches.attendance, switches.noRestart);
+    // A plan shows nothing and asks nobody: every question gets the answer that goes ahead.
+    CDlgManager::getInstance().setAttendance(planning ? Attendance::Quiet : switches.attendance,
+                                             planning || switches.noRestart);
     const SuiteIdentity suite = known ? identity->suite : SuiteIdentity();
     CRegistryUtils::getInstance().useSuite(suite);
     CLangUtilities::getInstance().useSuite(suite);
@@ -112,10 +135,20 @@ bool CSetupApp::InitInstance()
         if (!imageHeld) {
             files.push_back(image.path().substr(image.path().find_last_of(L'\\') + 1));
         }
+        if (planning) {
+            outcome_.ending = RunEnding::SuiteChanged;
+            planRefused(suite, L"files of the sealed suite are missing or changed: " + listed(files));
+            return false;
+        }
         refuseChangedSuite(seal, files, firstArgument);
         return false;
     }
     if (identity->malformed) {
+        if (planning) {
+            outcome_.ending = RunEnding::SetupFileInvalid;
+            planRefused(suite, L"the setup file's suite_id is not a GUID in braces: " + identity->written);
+            return false;
+        }
         refuseMalformedIdentity(identity->written);
         return false;
     }
@@ -126,9 +159,42 @@ bool CSetupApp::InitInstance()
     // run, and the message boxes before the first progress dialog, need none of them.
     {
         CStateHandler stateHandler;
-        outcome_ = stateHandler.Run();
+        if (planning) {
+            writePlan(stateHandler.Plan());
+        } else {
+            outcome_ = stateHandler.Run();
+        }
     }
     return true;
+}
+
+// The plan of a run that stops before the sequencer starts.
+void CSetupApp::planRefused(const SuiteIdentity& suite, const std::wstring& reason)
+{
+    if (!ProcessSwitches().planning()) {
+        return;
+    }
+    sequencer::RunPlan plan;
+    plan.suite = suite.guid();
+    plan.refusal = sequencer::Refusal{ExitCodeTable::rowOf(outcome_.ending, false).code, reason};
+    plan.exitCode = plan.refusal->exitCode;
+    SETUP_LOG(kFunction, Format(L"Plan: the run stops before its items with exit code %d: %s", plan.exitCode,
+                                reason.c_str()));
+    writePlan(plan);
+}
+
+// The plan goes to the file "/plan" names, in UTF-8; the process ends with its exit code.
+void CSetupApp::writePlan(const sequencer::RunPlan& plan)
+{
+    planExitCode_ = plan.exitCode;
+    const std::wstring& file = ProcessSwitches().planFile;
+    if (!PlanFile::write(file, sequencer::planJson(plan))) {
+        SETUP_LOG(kFunction, Format(L"ERROR: The plan could not be written to %s (Windows error code %u)", file.c_str(),
+                                    static_cast<unsigned>(GetLastError())));
+        planExitCode_ = 1;
+        return;
+    }
+    SETUP_LOG(kFunction, L"Plan written to " + file);
 }
 
 // A suite_id that is not a GUID cannot name anything of the suite: nothing of it runs, and nothing
@@ -167,6 +233,9 @@ void CSetupApp::refuseChangedSuite(const SealGuard& seal, const std::vector<std:
 
 int CSetupApp::ExitInstance()
 {
+    if (planExitCode_) {
+        return *planExitCode_;
+    }
     if (outcome_.restartWindows) {
         if (restart_ != nullptr) {
             restart_->Restart();

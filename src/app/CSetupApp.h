@@ -1,8 +1,11 @@
 #pragma once
 #include "app/SingleInstance.h"
+#include "base/SuiteIdentity.h"
 #include "sequencer/RunOutcome.h"
+#include "sequencer/RunPlan.h"
 
 #include <memory>
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -32,8 +35,11 @@ private:
     void refuseChangedSuite(const SealGuard& seal, const std::vector<std::wstring>& files,
                             const std::wstring& firstArgument);
     void refuseMalformedIdentity(const std::wstring& written);
+    void planRefused(const SuiteIdentity& suite, const std::wstring& reason);
+    void writePlan(const sequencer::RunPlan& plan);
 
     SystemRestart* restart_;
     RunOutcome outcome_;
     std::unique_ptr<SingleInstance> instance_;  // held until the application object ends
+    std::optional<int> planExitCode_;           // a run that only planned ends with its plan's code
 };

@@ -31,6 +31,8 @@ RunSwitches ParseRunSwitches(const std::vector<std::wstring>& arguments)
             switches.noRestart = true;
         } else if (name == L"LOG" && i + 1 < arguments.size()) {
             switches.logFile = arguments[++i];
+        } else if (name == L"PLAN" && i + 1 < arguments.size()) {
+            switches.planFile = arguments[++i];
         } else {
             switches.arguments.push_back(arguments[i]);
         }

@@ -1,5 +1,6 @@
 #include "check/FindingReport.h"
 
+#include "base/JsonText.h"
 #include "log/Format.h"
 
 namespace FindingReport {
@@ -36,29 +37,7 @@ std::wstring json(const std::wstring& file, const std::vector<Finding>& findings
 
 std::wstring jsonString(const std::wstring& text)
 {
-    std::wstring out = L"\"";
-    for (wchar_t c : text) {
-        switch (c) {
-        case L'"':
-            out += L"\\\"";
-            break;
-        case L'\\':
-            out += L"\\\\";
-            break;
-        case L'\n':
-            out += L"\\n";
-            break;
-        case L'\r':
-            out += L"\\r";
-            break;
-        case L'\t':
-            out += L"\\t";
-            break;
-        default:
-            out += c < 0x20 ? Format(L"\\u%04x", static_cast<unsigned>(c)) : std::wstring(1, c);
-        }
-    }
-    return out + L"\"";
+    return JsonText::quoted(text);
 }
 
 }  // namespace FindingReport

@@ -4,12 +4,16 @@
 #include "base/ScopedHandle.h"
 #include "log/Format.h"
 #include "registry/RegistryLog.h"
+#include "regkey/RegistryApi.h"
 
 namespace {
 
 // Creates the mark and logs `written`, or why the `what` could not be.
 bool createMark(const wchar_t* fn, const std::wstring& key, const wchar_t* what, const wchar_t* written)
 {
+    if (Registry::api::read_only()) {
+        return true;
+    }
     UniqueKey mark;
     const LONG status = RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_WRITE, nullptr,
                                         mark.put(), nullptr);
@@ -40,6 +44,9 @@ bool CRegistryUtils::RestartAskedMarkExists()
 
 bool CRegistryUtils::DeleteRestartAskedMark()
 {
+    if (Registry::api::read_only()) {
+        return true;
+    }
     const LONG status = RegDeleteKeyW(HKEY_CURRENT_USER, suite().restartAskedKey().c_str());
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
@@ -59,6 +66,9 @@ bool CRegistryUtils::TakeStoppedBusyMark()
 {
     if (!markExists(suite().stoppedBusyKey())) {
         return false;
+    }
+    if (Registry::api::read_only()) {
+        return true;
     }
     RegDeleteKeyW(HKEY_CURRENT_USER, suite().stoppedBusyKey().c_str());
     return true;

@@ -9,11 +9,34 @@ namespace {
 
 const DWORD nameBufferChars = 260;
 
+bool& readOnlyFlag()
+{
+    static bool readOnly = false;
+    return readOnly;
+}
+
 }  // namespace
+
+void set_read_only(bool readOnly)
+{
+    readOnlyFlag() = readOnly;
+}
+
+bool read_only()
+{
+    return readOnlyFlag();
+}
 
 UniqueKey create_key(HKEY root, const std::wstring& path, REGSAM access)
 {
     UniqueKey key;
+    if (read_only()) {
+        const REGSAM reading = KEY_READ | (access & (KEY_WOW64_32KEY | KEY_WOW64_64KEY));
+        if (RegOpenKeyExW(root, path.c_str(), 0, reading, key.put()) != ERROR_SUCCESS) {
+            key.release();
+        }
+        return key;
+    }
     if (RegCreateKeyExW(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, key.put(),
                         nullptr) != ERROR_SUCCESS) {
         key.release();
@@ -66,6 +89,9 @@ void for_each_subkey(HKEY key, const std::function<void(const std::wstring& name
 
 LONG set_value(HKEY key, const std::wstring& name, DWORD type, const value_bytes& data)
 {
+    if (read_only()) {
+        return ERROR_SUCCESS;
+    }
     static const BYTE none = 0;
     return RegSetValueExW(key, name.c_str(), 0, type, data.empty() ? &none : data.data(),
                           static_cast<DWORD>(data.size()));
@@ -73,11 +99,17 @@ LONG set_value(HKEY key, const std::wstring& name, DWORD type, const value_bytes
 
 LONG delete_value(HKEY key, const std::wstring& name)
 {
+    if (read_only()) {
+        return ERROR_SUCCESS;
+    }
     return RegDeleteValueW(key, name.c_str());
 }
 
 LONG create_subkey(HKEY key, const std::wstring& name, REGSAM access)
 {
+    if (read_only()) {
+        return ERROR_SUCCESS;
+    }
     UniqueKey created;
     return RegCreateKeyExW(key, name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, created.put(),
                            nullptr);
@@ -85,6 +117,9 @@ LONG create_subkey(HKEY key, const std::wstring& name, REGSAM access)
 
 LONG delete_subkey(HKEY key, const std::wstring& name)
 {
+    if (read_only()) {
+        return ERROR_SUCCESS;
+    }
     return RegDeleteKeyW(key, name.c_str());
 }
 

@@ -9,6 +9,12 @@
 namespace Registry {
 namespace api {
 
+// A run that only plans what it would do changes nothing in the registry: while this is on, keys are
+// opened for reading and never created (a missing key reads as an empty one), and every write and
+// deletion is left undone and reported as done. For the whole process, from its start.
+void set_read_only(bool readOnly);
+bool read_only();
+
 // Opens `path` below `root`, creating it and its missing parents; raises reg_open_key_failure.
 UniqueKey create_key(HKEY root, const std::wstring& path, REGSAM access);
 

@@ -89,6 +89,7 @@ bool CStateHandler::resumeOutstandingSequence(std::vector<std::wstring>& args)
     if (store_.record().restartAsked) {
         SETUP_LOG(kRun, L"Unattended: Windows has not restarted since the restart was asked for, nothing is run.");
         run_.ending = RunEnding::RestartNeeded;
+        stopBeforeItems(L"the suite's sequence waits for a restart of Windows that has not happened yet");
         return false;
     }
     SETUP_LOG(kRun, L"Unattended: resuming the outstanding sequence as the run-once entry would: " + runValue);
@@ -159,6 +160,7 @@ void CStateHandler::runSequence()
     }
     if (!winUtils->IsAdmin()) {
         SETUP_LOG(kRun, L"ERROR: Not an Admin user! Exiting...");
+        plan_.mode = sequencer::PlanMode::Nothing;
         showRefusal(stringid::kNotAdmin);
         return;
     }
@@ -191,6 +193,7 @@ bool CStateHandler::scanArguments(const std::vector<std::wstring>& args)
             SETUP_LOG(kRun, L"WARNING: Setup.exe started directly and there is a run value found, i.e. starting the "
                             L"binary directly shall not be allowed. Terminating execution.");
             SETUP_LOG(kRun, L"temp=" + runValue);
+            stopBeforeItems(L"a sequence of the suite waits for its run-once entry (a restart of Windows)");
             PerformRebootIfSet(L"Auto", false);
             return false;
         }
@@ -198,7 +201,13 @@ bool CStateHandler::scanArguments(const std::vector<std::wstring>& args)
             SETUP_LOG(kRun, L"WARNING: Setup.exe called via CD browser and there is a run value found, i.e. starting "
                             L"the installation again from CD browser is not be allowed. Terminating execution.");
             SETUP_LOG(kRun, L"temp=" + runValue);
+            stopBeforeItems(L"a sequence of the suite waits for its run-once entry (a restart of Windows)");
             PerformRebootIfSet(L"Auto", false);
+            return false;
+        }
+        if (planning_ && (arg == L"/fInst" || arg == L"/fUnInst" || arg == L"/fRep")) {
+            // The sequence's items are all done: the run only finishes it.
+            plan_.mode = sequencer::PlanMode::Resume;
             return false;
         }
         if (arg == L"/restart_rejected") {
@@ -225,6 +234,11 @@ bool CStateHandler::dispatchMode(const std::wstring& firstArgument)
 {
     bool ok = false;
     const wchar_t* failure = nullptr;
+    using sequencer::PlanMode;
+    plan_.mode = firstArgument == L"/startup"     ? PlanMode::Resume
+                 : firstArgument == L"/uninstall" ? PlanMode::Uninstall
+                 : firstArgument == L"/repair" || firstArgument == L"/br_repair" ? PlanMode::Repair
+                                                                                : PlanMode::Install;
     if (firstArgument == L"/startup") {
         ok = setStartupPreReq(run_.appName);
         failure = L"ERROR: Setting /startup pre-requisits failed, exiting.";

@@ -1,7 +1,9 @@
 #pragma once
 #include "sequencer/FailedItems.h"
+#include "sequencer/ItemPlanner.h"
 #include "sequencer/ItemStep.h"
 #include "sequencer/RunOutcome.h"
+#include "sequencer/RunPlan.h"
 #include "sequencer/SequenceStore.h"
 #include "base/SequencerStates.h"
 #include "sys/SealGuard.h"
@@ -32,6 +34,10 @@ public:
     // an unexpected failure is logged and ends the run with exit code 1, the state values as
     // they stood, so that a later "/startup" resumes.
     RunOutcome Run();
+    // Makes every decision a run of this command line would make on this machine now, and carries
+    // out none of them: the run's own walk, with nothing written, copied, started or shown (the
+    // process's registry is read-only, its dialogs quiet). Its end, in place of Run.
+    sequencer::RunPlan Plan();
 
     void SwitchState();
     void ValidateExecution(DWORD dwResult, std::wstring strReboot, bool bFinished);
@@ -91,6 +97,7 @@ private:
     // Run, second half.
     void addSharedFolderToPath();
     bool prepare();
+    void placeSuite();
     void copyItemFiles();
     void copyPackageCabinets(const ItemOptions& options);
     void runItems();
@@ -104,6 +111,13 @@ private:
     // One turn of the item loop: false when Run is to return.
     bool runOneItem();
     void skipForBitness(const ItemOptions& fa, bool is64Variant);
+    // The decision on the item of this number: bitness, its condition (looked at now), or run.
+    sequencer::ItemPlan planOf(const ItemOptions& options, int item) const;
+    // The component of an install or repair item is present, that of a removal item absent: the
+    // item is not started and counts as a success.
+    void skipForPresence(const ItemOptions& fa, const sequencer::ItemPlan& plan);
+    // After an install item's success: false (logged) when its condition finds nothing installed.
+    bool installedWhatItDetects(const ItemOptions& fa, int item, DWORD result);
     void executeItem(ItemOptions& fa, CCommandExecuter& executer);
     // Runs the item, and again while Windows Installer is busy and retries are left.
     sequencer::ItemStep executeWithRetries(ItemOptions& fa, CCommandExecuter& executer, int item);
@@ -124,6 +138,10 @@ private:
     // The item's file is not the one the suite's author sealed: nothing more runs.
     [[noreturn]] void stopForChangedFile(int item, const std::wstring& name, const std::wstring& file);
     void finishedAtEnd();
+    // Planning: what becomes of each item of the section, from where the run would stand.
+    void planItems();
+    // Why the run stops before its items (the first reason told is kept for the plan).
+    void stopBeforeItems(const std::wstring& reason);
     // [UnInstall] runs from its first item; afterLastItem: the failed item was the section's last.
     void startRollBack(bool afterLastItem);
 
@@ -204,4 +222,7 @@ private:
     int compNOKCnt;
     int compNECnt;
     RunState run_;
+    bool planning_ = false;
+    sequencer::RunPlan plan_;
+    std::wstring stopReason_;
 };

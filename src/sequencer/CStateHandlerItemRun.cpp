@@ -147,7 +147,11 @@ sequencer::ItemStep CStateHandler::executeWithRetries(ItemOptions& fa, CCommandE
     for (;;) {
         const DWORD result = executer.Execute(file, fa.waitText, fa.modeText, fa.args, fa.check, fa.upgrade,
                                               fa.fromVersion, fa.toVersion);
-        const sequencer::ItemStep step = sequencer::stepFor(result, facts);
+        sequencer::ItemStep step = sequencer::stepFor(result, facts);
+        if (step.verdict == sequencer::ItemVerdict::Succeeded && !installedWhatItDetects(fa, item, result)) {
+            facts.installedNothing = true;
+            step = sequencer::stepFor(result, facts);
+        }
         if (step.next != sequencer::ItemNext::Retry) {
             return step;
         }
@@ -159,6 +163,30 @@ sequencer::ItemStep CStateHandler::executeWithRetries(ItemOptions& fa, CCommandE
         Sleep(step.waitMs);
         --facts.busyRetriesLeft;
     }
+}
+
+// An installer that ends with success and installed nothing is not a success. A 3010 or 1641 may
+// finish its work only at the restart, and is believed.
+bool CStateHandler::installedWhatItDetects(const ItemOptions& fa, int item, DWORD result)
+{
+    if (fa.detect.empty() || run_.sectionState != STATE_INSTALL || result == ERROR_SUCCESS_REBOOT_REQUIRED ||
+        result == ERROR_SUCCESS_REBOOT_INITIATED) {
+        return true;
+    }
+    const detection::Finding finding = detection::detect(fa.detect, fa.only64Bit);
+    switch (finding.presence) {
+    case detection::Presence::Present: return true;
+    case detection::Presence::Undecidable:
+        SETUP_LOG(kRun, Format(L"WARNING: Item %d (%s) ended with %u; whether what it installs is present cannot be "
+                               L"decided (%s)",
+                               item, fa.name.c_str(), static_cast<unsigned>(result), finding.error.c_str()));
+        return true;
+    case detection::Presence::Absent: break;
+    }
+    SETUP_LOG(kRun, Format(L"ERROR: Item %d (%s) ended with %u, but what it installs is not present: %s, found %s",
+                           item, fa.name.c_str(), static_cast<unsigned>(result), fa.detect.c_str(),
+                           finding.found.c_str()));
+    return false;
 }
 
 void CStateHandler::noteResult(int item, const std::wstring& name, const sequencer::ItemStep& step)

@@ -69,6 +69,35 @@ void CStateHandler::addSharedFolderToPath()
 
 bool CStateHandler::prepare()
 {
+    if (!planning_) {
+        placeSuite();
+    }
+    SwitchState();
+    if (!planning_) {
+        // Every file the items need is in the permanent folder before the run-once entry may start
+        // Setup from there: a run ended while they are copied leaves nothing to resume with a file
+        // missing; the same command from the medium starts it again.
+        copyItemFiles();
+        store_.writeRunOnce();
+    }
+    if (store_.record().pendingReboot == STATE_PENDING_REBOOT &&
+        store_.record().restartSuppressed != STATE_PENDING_REBOOT_SUPPRESSED) {
+        SETUP_LOG(kRun, L"Reboot pending, requesting restart");
+        stopBeforeItems(L"a restart of Windows that an earlier item asked for is still pending: the run asks for it "
+                        L"before the next item");
+        if (askForRestart()) {
+            restartWindows();
+        }
+        SETUP_LOG(kRun, L"setRestartRejected() #1");
+        setRestartRejected();
+        return false;
+    }
+    return true;
+}
+
+// The permanent folder holds the suite before anything of it runs.
+void CStateHandler::placeSuite()
+{
     // An earlier removal may have left the permanent folder to go at the next restart: from here on
     // it holds this suite again.
     winUtils->CancelApplicationDeletion();
@@ -83,29 +112,16 @@ bool CStateHandler::prepare()
         // Packages and files named by the items are looked for in the current directory.
         run_.currentDirDue = !winUtils->SetCurrentDir(winUtils->GetApplicationDestinationDir());
     }
-    SwitchState();
-    // Every file the items need is in the permanent folder before the run-once entry may start
-    // Setup from there: a run ended while they are copied leaves nothing to resume with a file
-    // missing; the same command from the medium starts it again.
-    copyItemFiles();
-    store_.writeRunOnce();
-    if (store_.record().pendingReboot == STATE_PENDING_REBOOT &&
-        store_.record().restartSuppressed != STATE_PENDING_REBOOT_SUPPRESSED) {
-        SETUP_LOG(kRun, L"Reboot pending, requesting restart");
-        if (askForRestart()) {
-            restartWindows();
-        }
-        SETUP_LOG(kRun, L"setRestartRejected() #1");
-        setRestartRejected();
-        return false;
-    }
-    return true;
 }
 
 // An empty section takes one turn too: it finds no item left and so finishes the sequence, where
 // returning at once would leave the run-once entry to start Setup again at every log-on.
 void CStateHandler::runItems()
 {
+    if (planning_) {
+        planItems();
+        return;
+    }
     while (runOneItem() && (mapIter != eventsMap.end() || rollBack_ == RollBack::TurnDue)) {
     }
     SETUP_LOG(kRun, L"<== Run()");
@@ -135,19 +151,22 @@ bool CStateHandler::runOneItem()
     markItemStarted(mapIter->first);
     store_.setPosition(mapIter->first + 1);
     ItemOptions fa = ItemOptions::read(eventsMap, mapIter->first);
-    const sequencer::BitnessSkip skip = sequencer::bitnessSkipOf(fa.only64Bit, fa.only32Bit, run_.is64);
-    if (skip != sequencer::BitnessSkip::None) {
+    const sequencer::ItemPlan plan = planOf(fa, mapIter->first);
+    switch (plan.reason) {
+    case sequencer::SkipReason::Bitness:
         // Settled before its restart option is acted on: a restart must not bring it back.
         markItemJudged();
-    }
-    switch (skip) {
-    case sequencer::BitnessSkip::Skip64OnX86:
-        skipForBitness(fa, true);
+        skipForBitness(fa, fa.only64Bit && !run_.is64);
         break;
-    case sequencer::BitnessSkip::Skip32OnX64:
-        skipForBitness(fa, false);
+    case sequencer::SkipReason::Present:
+    case sequencer::SkipReason::Absent:
+        skipForPresence(fa, plan);
         break;
-    case sequencer::BitnessSkip::None:
+    default:
+        if (!plan.detectError.empty()) {
+            SETUP_LOG(kRun, Format(L"ERROR: Item %d (%s): its condition \"%s\" cannot be decided (%s); the item runs",
+                                   plan.number, fa.name.c_str(), fa.detect.c_str(), plan.detectError.c_str()));
+        }
         executeItem(fa, executer);
         break;
     }
@@ -209,6 +228,31 @@ void CStateHandler::skipForBitness(const ItemOptions& fa, bool is64Variant)
     SETUP_LOG(kRun, reboot == L"TRUE" ? L"TRACE: reboot param is TRUE (2)" : L"TRACE: reboot param is AUTO (2)");
     SETUP_LOG(kRun, PerformRebootIfSet(reboot, false) ? L"TRACE: PerformRebootIfSet() returned true..."
                                                       : L"TRACE: PerformRebootIfSet() returned false...");
+}
+
+sequencer::ItemPlan CStateHandler::planOf(const ItemOptions& options, int item) const
+{
+    return sequencer::planItem(item, options, sequencer::SectionContext{run_.sectionState, run_.is64},
+                               detection::detect);
+}
+
+// Judged as an item that succeeded and asks for no restart: it counts as done, and an earlier
+// failure of it is no longer recorded.
+void CStateHandler::skipForPresence(const ItemOptions& fa, const sequencer::ItemPlan& plan)
+{
+    const int n = mapIter->first;
+    SETUP_LOG(kRun, Format(plan.reason == sequencer::SkipReason::Present
+                               ? L"Item %d (%s) is already present: %s, found %s; not started"
+                               : L"Item %d (%s) is not present: %s, found %s; nothing to remove, not started",
+                           n, fa.name.c_str(), fa.detect.c_str(), plan.found.c_str()));
+    ItemOptions done = fa;
+    done.reboot = RebootOption();
+    const sequencer::ItemStep step = sequencer::stepFor(ERROR_SUCCESS, itemFacts(done, n));
+    ++mapIter;
+    const bool lastItem = mapIter == eventsMap.end();
+    noteResult(n, fa.name, step);
+    ++compOKCnt;
+    judge(step, done.reboot.text(), lastItem);
 }
 
 void CStateHandler::startRollBack(bool afterLastItem)

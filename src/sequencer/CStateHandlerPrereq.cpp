@@ -17,9 +17,19 @@
 void CStateHandler::showRefusal(unsigned textId, bool readingDirection)
 {
     switch (textId) {
-    case stringid::kNotAdmin: run_.ending = RunEnding::NoAdminRights; break;
-    case stringid::kWindowsNotSupported: run_.ending = RunEnding::WindowsUnsupported; break;
-    case stringid::kNewerInstalled: run_.ending = RunEnding::NewerInstalled; break;
+    case stringid::kNotAdmin:
+        run_.ending = RunEnding::NoAdminRights;
+        stopBeforeItems(L"Setup does not run with administrator rights");
+        break;
+    case stringid::kWindowsNotSupported:
+        run_.ending = RunEnding::WindowsUnsupported;
+        stopBeforeItems(L"the suite does not run on " + winUtils->GetWindowsVersionString());
+        break;
+    case stringid::kNewerInstalled:
+        run_.ending = RunEnding::NewerInstalled;
+        stopBeforeItems(L"a newer version of the suite is installed: " +
+                        registryUtils->GetDisplayVersionValue(registryUtils->suite().guid()));
+        break;
     default: break;
     }
     CDlgManager::getInstance().showRefusalDialog(textId, fileParser->GetSetting(L"app_name"), readingDirection);
@@ -197,14 +207,17 @@ bool CStateHandler::checkInstalledVersion(const wchar_t* fn, bool& overlodeMode)
         return false;
     case sequencer::VersionOutcome::Equal:
         if (startRerunOfFailedItems(fn)) {
+            plan_.mode = sequencer::PlanMode::RerunFailed;
             return true;
         }
         if (ProcessSwitches().unattended()) {
             // The suite's own maintenance package opens windows of its own: nobody is there.
             SETUP_LOG(fn, L"Unattended: the same version is installed already, nothing to do.");
+            plan_.mode = sequencer::PlanMode::Nothing;
             return false;
         }
         SETUP_LOG(fn, L"(currVer==oldVer) ==> overloadMode=true (i.e. go to maint. mode (repair)");
+        plan_.mode = sequencer::PlanMode::Maintenance;
         overlodeMode = true;
         return true;
     case sequencer::VersionOutcome::Newer:
@@ -227,6 +240,7 @@ bool CStateHandler::setInstallPreReq(const std::wstring& appName, bool& overlode
     if (!evaluateDependencies()) {
         SETUP_LOG(fn, L"evaluateDependencies returned false, i.e. som e specified dependencies are missing.");
         run_.ending = RunEnding::PrerequisitesMissing;
+        stopBeforeItems(L"components of [Dependencies] are missing (the log names them)");
         return false;
     }
     SETUP_LOG(fn, L"Changing to STATE_INSTALL");
@@ -250,6 +264,7 @@ bool CStateHandler::setInstallPreReq(const std::wstring& appName, bool& overlode
     store_.setRerunFailed(run_.rerunFailed);
     if (!CheckDiscSpace()) {
         run_.ending = RunEnding::NoDiscSpace;
+        stopBeforeItems(L"not enough free space for " + fileParser->GetSetting(L"total_size") + L" bytes");
         CDlgManager::getInstance().showNotEnoughDiscSpaceDialog(L"");
         return false;
     }

@@ -31,8 +31,12 @@ ItemStep verdictOn(DWORD result, const ItemFacts& facts)
         step.verdict = ItemVerdict::Busy;
     } else {
         step.verdict = ItemVerdict::Failed;
-        step.rollsBack = facts.vital && facts.installing;
     }
+    if (step.verdict == ItemVerdict::Succeeded && facts.installedNothing) {
+        step.verdict = ItemVerdict::Failed;
+        step.successCode = false;
+    }
+    step.rollsBack = step.verdict == ItemVerdict::Failed && facts.vital && facts.installing;
     return step;
 }
 

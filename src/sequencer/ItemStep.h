@@ -29,6 +29,9 @@ struct ItemFacts {
     int busyRetriesLeft = 0;
     bool lastItem = false;           // no item of the section follows
     bool restartSuppressed = false;  // "PendingRebootSuppressed" as it stood before the judgement
+    // The item ended as a success, but what its condition looks for is not there: it installed
+    // nothing, which is a failure whatever its code says.
+    bool installedNothing = false;
 };
 
 enum class ItemVerdict {

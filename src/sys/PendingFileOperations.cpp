@@ -2,6 +2,7 @@
 
 #include "base/ScopedHandle.h"
 #include "base/TextCase.h"
+#include "regkey/RegistryApi.h"
 
 #include <windows.h>
 
@@ -145,7 +146,7 @@ bool cancelBelow(const std::wstring& folder, std::vector<std::wstring>& cancelle
     }
     Queue queue = parse(data);
     std::vector<std::wstring> taken = takeOutFolder(queue, folder);
-    if (taken.empty()) {
+    if (taken.empty() || Registry::api::read_only()) {
         return true;
     }
     if (queue.operations.empty() && queue.rest.empty()) {
