@@ -6,6 +6,8 @@
 # each run as a whole command from outside (Wine's start included) with 1 and with 51 programs.
 # Per item = (T(51) - T(1)) / 50, with each T the median of the rounds; in each round the six
 # commands run one after the other, so that a drifting machine load reaches all of them alike.
+# Every item of Setup's has a condition (detect_N) that looks for a registry key that is not there,
+# so that each item is looked for, then run, as a suite that detects its components runs them.
 # Targets: Setup / loop <= 1.05, Setup / NSIS < 1.
 #
 #   bench/peer_speed.sh [build folder] [rounds]      (default build/, 5 rounds)
@@ -43,6 +45,7 @@ for n in 1 51; do
     printf 'log_enabled=TRUE\r\nlog_filename=C:\\peer-bench-%d.log\r\nverbose=FALSE\r\n[Install]\r\n' "$n"
     for i in $(seq 1 "$n"); do
       printf 'name_%d=Item %d\r\nexec_%d=noop.exe\r\nmode_%d=INSTALL\r\n' "$i" "$i" "$i" "$i"
+      printf 'detect_%d=registry HKLM\\SOFTWARE\\PeerBench\\Item%d\\\r\n' "$i" "$i"
     done
   } > "$media/Setup.ini"
   {
