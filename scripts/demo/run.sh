@@ -115,6 +115,18 @@ sleep 2
 # and the restart is performed afterwards with "wineboot -r", which runs the run-once entry
 # (Setup /startup) and waits for it. (A new Wine session runs the run-once entries too, at its
 # start: the answering program keeps the session up from before Setup until the end.)
+# What the installation is going to do, asked before it runs (it changes nothing).
+# plan <name> <arguments...>
+plan() {
+  local name=$1 code=0
+  shift
+  echo "== Demo: Setup.exe /plan plan-$name.json $*"
+  (cd "$work/media" && wine Setup.exe /plan "$(winpath "$work/plan-$name.json")" "$@") || code=$?
+  cat "$work/plan-$name.json"
+  echo "(exit code $code)"
+}
+plan fresh /quiet
+
 echo "== Demo: Setup.exe, first part (up to the restart)"
 status=0
 (cd "$work/media" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;wineboot.exe=d" wine Setup.exe) || status=$?
@@ -141,10 +153,12 @@ echo
 echo "== Demo: installed-programs entry of the suite (32-bit view: WOW6432Node)"
 "$wine64" reg query "HKLM\\Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$suite" | tr -d '\r'
 echo "== Demo: installed files"
-(cd "$prefix/drive_c" && find "Program Files (x86)/Demo Suite" ProgramData/"Demo Suite" -type f 2>/dev/null | sort)
+(cd "$prefix/drive_c" && find "Program Files (x86)/Demo Suite" "Program Files (x86)/Common Files/Demo Suite" -type f 2>/dev/null | sort)
 echo "== Demo: the two runs of Setup, from its log"
 grep -E 'Nr of args|InitInstance.*__targs\[1\]|strDependency=|Dependency (exists|doesn)|Creating process: |exited with code|Returned with exit code|User confirmed restart|One instance' "$log" \
   | tr -d '\r' | sed -E 's/^[0-9]+ ([0-9:.]+) +[^ ]+ +\(L:[0-9]+\) \[([0-9]+)\]\[[0-9]+\] /\1 [process \2] /' || true
+plan installed /quiet
+plan removal /uninstall /quiet
 echo "== Demo: last lines of the log ($log)"
 tail -n 12 "$log" | tr -d '\r'
 echo "== Demo: screenshots of the dialogs"

@@ -1,6 +1,6 @@
 // The demo suite's plain program item: records that the suite was set up, as a suite's own
-// "first start" program would. Writes "<ProgramData>\Demo Suite\welcome.txt" with its command line
-// and exits with 0.
+// "first start" program would. Writes "<common program files>\Demo Suite\welcome.txt" (the suite's
+// shared folder) with its command line and exits with 0.
 #include <windows.h>
 
 #include <string>
@@ -8,7 +8,7 @@
 int wmain()
 {
     wchar_t data[MAX_PATH] = {};
-    if (GetEnvironmentVariableW(L"ProgramData", data, MAX_PATH) == 0) {
+    if (GetEnvironmentVariableW(L"CommonProgramFiles", data, MAX_PATH) == 0) {
         GetWindowsDirectoryW(data, MAX_PATH);
     }
     const std::wstring folder = std::wstring(data) + L"\\Demo Suite";
