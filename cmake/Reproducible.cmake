@@ -5,6 +5,10 @@
 # Folders: the compiler names the source folder /setup and the build folder /setup/build in what it
 # writes (__FILE__, the intermediate code the link-time optimiser reads, debugging information).
 # The build folder is named last: it may lie inside the source folder, and the last match wins.
+# Absolute names: with relative ones GCC would write the folder it runs in beside them. (GCC 12
+# still writes each source's full path as the name of its translation unit into the intermediate
+# code: the objects of two folders differ there, the linked files do not, having neither
+# debugging information nor symbols; scripts/reproduce.sh compares those.)
 add_compile_options(
   "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_SOURCE_DIR}=/setup>"
   "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}=/setup/build>")
@@ -21,8 +25,8 @@ endforeach()
 # header and in the resource directory); it carries 0.
 add_link_options(-Wl,--no-insert-timestamp)
 
-# Static libraries: members in the order given, with zero dates, owners and modes, whatever the
-# host's binutils were built to do by default.
+# Static libraries: members in the order given, with zero dates and owners and one file mode,
+# whatever the host's binutils were built to do by default.
 foreach(lang C CXX)
   set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcD <TARGET> <LINK_FLAGS> <OBJECTS>")
   set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qD <TARGET> <LINK_FLAGS> <OBJECTS>")
