@@ -21,8 +21,8 @@ foreach(lang C CXX)
          "${CMAKE_${lang}_COMPILE_OBJECT}")
 endforeach()
 
-# The clock: a program's or library's header would carry the time it was linked (in the file
-# header and in the resource directory); it carries 0.
+# The clock: a program or library would carry the time it was linked (in its file header, and a
+# library in its export directory too); it carries 0.
 add_link_options(-Wl,--no-insert-timestamp)
 
 # Static libraries: members in the order given, with zero dates and owners and one file mode,

@@ -5,7 +5,8 @@
 
 Prints "<name>: identical (SHA-256 ...)" and exits 0, or names the place of the first byte that
 differs (the header field, the section, and in the resource section the resource's type, name
-and language) and exits 1. Used by scripts/reproduce.sh.
+and language), and of the next few runs of differing bytes, and exits 1. Used by
+scripts/reproduce.sh.
 """
 import hashlib
 import struct
@@ -33,6 +34,8 @@ OPTIONAL_FIELDS = [
 DIRECTORIES = ['export', 'import', 'resource', 'exception', 'certificate', 'base relocation',
                'debug', 'architecture', 'global pointer', 'TLS', 'load configuration',
                'bound import', 'import address', 'delay import', 'CLR runtime', 'reserved']
+
+MORE_PLACES = 4  # places of later differences named after the first
 
 RESOURCE_TYPES = {1: 'CURSOR', 2: 'BITMAP', 3: 'ICON', 4: 'MENU', 5: 'DIALOG', 6: 'STRINGTABLE',
                   7: 'FONTDIR', 8: 'FONT', 9: 'ACCELERATOR', 10: 'RCDATA', 11: 'MESSAGETABLE',
@@ -188,10 +191,20 @@ def main():
         print('%s: identical (SHA-256 %s)' % (name, hashlib.sha256(first).hexdigest()))
         return 0
     common = min(len(first), len(second))
-    offset = next((i for i in range(common) if first[i] != second[i]), common)
-    count = sum(1 for i in range(common) if first[i] != second[i]) + abs(len(first) - len(second))
+    differing = [i for i in range(common) if first[i] != second[i]]
+    count = len(differing) + abs(len(first) - len(second))
+    if len(first) != len(second):
+        differing.append(common)
+    image = Image(first if len(first) >= len(second) else second)
+    place = image.place(differing[0])
+    if differing[0] == common:
+        place = 'the shorter file ends there (in the longer one: %s)' % place
     print('%s: DIFFERS: %d and %d bytes long, %d bytes differ; the first at offset %d (0x%x): %s'
-          % (name, len(first), len(second), count, offset, offset, Image(first).place(offset)))
+          % (name, len(first), len(second), count, differing[0], differing[0], place))
+    # Where the next runs of differing bytes start, a few of them.
+    starts = [i for k, i in enumerate(differing) if k > 0 and differing[k - 1] + 1 < i][:MORE_PLACES]
+    for offset in starts:
+        print('  and at offset %d (0x%x): %s' % (offset, offset, image.place(offset)))
     return 1
 
 
