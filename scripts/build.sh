@@ -1,19 +1,18 @@
 #!/usr/bin/env bash
 # Builds the deliverables (Setup.exe, Ombrisk.dll, Pictavo.dll) and the suite authors' checker
-# (SetupCheck.exe) into out/, then checks and seals the demo suite of scripts/demo/, signs its
-# Setup.exe and SetupCheck.exe with a throwaway test certificate, zips the suite and writes its
-# winget and Intune descriptions into out/deploy/, and installs the suite with them under Wine
-# (scripts/demo/run.sh).
+# (SetupCheck.exe) with scripts/build-release.sh and copies them into out/, then checks and seals
+# the demo suite of scripts/demo/, signs its Setup.exe and SetupCheck.exe with a throwaway test
+# certificate, zips the suite and writes its winget and Intune descriptions into out/deploy/, and
+# installs the suite with them under Wine (scripts/demo/run.sh). Last, it prints the SHA-256 of
+# the four files as built.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh
-cmake -S . -B build-release -G Ninja -DSETUP_TESTS=OFF -DSETUP_WERROR=ON \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-cmake --build build-release
+bash scripts/build-release.sh
+release=(Setup.exe Ombrisk.dll Pictavo.dll SetupCheck.exe)
 mkdir -p out
-cp build-release/bin/Setup.exe build-release/bin/Ombrisk.dll build-release/bin/Pictavo.dll \
-  build-release/bin/SetupCheck.exe out/
+(cd build-release/bin && cp "${release[@]}" "$root/out/")
 bash bench/sizes.sh out
 
 # A code-signing test certificate, made for this build and kept in the build tree (never in the
@@ -37,3 +36,8 @@ export DEMO_DEPLOY_DIR=$root/out/deploy
 # through their buttons; it prints the installed-programs entry, the log's last lines and where the
 # pictures of the dialogs are.
 bash scripts/demo/run.sh out build-release/demo out/demo-screenshots
+
+# The release as built, before sealing and signing (out/SetupCheck.exe is signed by now; these
+# are not): the same commit gives the same four files in any folder (README, Rebuilding a release).
+echo "== SHA-256 of the files as built (build-release/bin/, unsealed and unsigned):"
+(cd build-release/bin && sha256sum "${release[@]}")

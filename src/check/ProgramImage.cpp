@@ -1,8 +1,11 @@
 #include "check/ProgramImage.h"
 
 #include "base/ScopedHandle.h"
+#include "check/ImageChecksum.h"
 #include "log/Format.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -19,18 +22,81 @@ bool readAt(const std::vector<unsigned char>& bytes, size_t offset, T& value)
     return true;
 }
 
-std::vector<unsigned char> readHeaders(const std::wstring& path, DWORD& error)
+// The file's first bytes, up to the limit; empty (error set) when it cannot be read.
+std::vector<unsigned char> readBytes(HANDLE file, DWORD limit, DWORD& error)
 {
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    std::vector<unsigned char> bytes(kHeaderBytes);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size)) {
+        error = GetLastError();
+        return {};
+    }
+    std::vector<unsigned char> bytes(static_cast<size_t>(std::min<LONGLONG>(size.QuadPart, limit)));
     DWORD read = 0;
-    if (!file || !ReadFile(file.get(), bytes.data(), kHeaderBytes, &read, nullptr)) {
+    if (!bytes.empty() && !ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
         error = GetLastError();
         return {};
     }
     bytes.resize(read);
     return bytes;
+}
+
+std::vector<unsigned char> readHeaders(const std::wstring& path, DWORD& error)
+{
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        error = GetLastError();
+        return {};
+    }
+    return readBytes(file.get(), kHeaderBytes, error);
+}
+
+// Where the optional header starts, and its magic (32 or 64 bits); nothing (error set) when the
+// bytes are no Windows program.
+std::optional<size_t> optionalHeaderOf(const std::vector<unsigned char>& bytes, WORD& magic, std::wstring& error)
+{
+    WORD dosMagic = 0;
+    LONG ntOffset = 0;
+    DWORD signature = 0;
+    if (!readAt(bytes, 0, dosMagic) || dosMagic != IMAGE_DOS_SIGNATURE || !readAt(bytes, 0x3C, ntOffset) ||
+        ntOffset < 0 || !readAt(bytes, static_cast<size_t>(ntOffset), signature) || signature != IMAGE_NT_SIGNATURE) {
+        error = L"it is not a Windows program";
+        return std::nullopt;
+    }
+    const size_t optional = static_cast<size_t>(ntOffset) + 4 + sizeof(IMAGE_FILE_HEADER);
+    if (!readAt(bytes, optional, magic) ||
+        (magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC && magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC)) {
+        error = L"it is not a Windows program";
+        return std::nullopt;
+    }
+    return optional;
+}
+
+// Writes the checksum of the whole file into its header.
+bool writeChecksum(const std::wstring& path)
+{
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        return false;
+    }
+    DWORD error = ERROR_SUCCESS;
+    const std::vector<unsigned char> bytes = readBytes(file.get(), MAXDWORD, error);
+    WORD magic = 0;
+    std::wstring notProgram;
+    const std::optional<size_t> optional = optionalHeaderOf(bytes, magic, notProgram);
+    if (!optional) {
+        SetLastError(bytes.empty() ? error : ERROR_BAD_EXE_FORMAT);
+        return false;
+    }
+    // The checksum's place is the same in both optional headers.
+    const size_t field = *optional + offsetof(IMAGE_OPTIONAL_HEADER32, CheckSum);
+    const DWORD checksum = ImageChecksum::of(bytes, field);
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(field);
+    DWORD written = 0;
+    return SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) &&
+           WriteFile(file.get(), &checksum, sizeof(checksum), &written, nullptr) && written == sizeof(checksum);
 }
 
 }  // namespace
@@ -45,21 +111,12 @@ std::optional<bool> isSigned(const std::wstring& path, std::wstring& error)
         error = Format(L"cannot read the file (Windows error %u)", static_cast<unsigned>(readError));
         return std::nullopt;
     }
-    WORD dosMagic = 0;
-    LONG ntOffset = 0;
-    DWORD signature = 0;
     WORD optionalMagic = 0;
-    if (!readAt(bytes, 0, dosMagic) || dosMagic != IMAGE_DOS_SIGNATURE || !readAt(bytes, 0x3C, ntOffset) ||
-        ntOffset < 0 || !readAt(bytes, static_cast<size_t>(ntOffset), signature) || signature != IMAGE_NT_SIGNATURE) {
-        error = L"it is not a Windows program";
+    const std::optional<size_t> optionalAt = optionalHeaderOf(bytes, optionalMagic, error);
+    if (!optionalAt) {
         return std::nullopt;
     }
-    const size_t optional = static_cast<size_t>(ntOffset) + 4 + sizeof(IMAGE_FILE_HEADER);
-    if (!readAt(bytes, optional, optionalMagic) ||
-        (optionalMagic != IMAGE_NT_OPTIONAL_HDR32_MAGIC && optionalMagic != IMAGE_NT_OPTIONAL_HDR64_MAGIC)) {
-        error = L"it is not a Windows program";
-        return std::nullopt;
-    }
+    const size_t optional = *optionalAt;
     // The number of directories and the directories themselves follow the fixed fields, which
     // are 16 bytes longer in a 64-bit program.
     const size_t fixed = optionalMagic == IMAGE_NT_OPTIONAL_HDR32_MAGIC ? 92 : 108;
@@ -95,7 +152,10 @@ bool writeResource(const std::wstring& path, const wchar_t* type, unsigned short
         SetLastError(error);
         return false;
     }
-    return EndUpdateResourceW(update, FALSE) != FALSE;
+    // The resource update leaves the header's checksum as it was (under Wine) or recomputes it (on
+    // Windows): it is written here, so that the sealed file is the same bytes wherever it is sealed,
+    // and removing a signature later (which recomputes it) gives them back.
+    return EndUpdateResourceW(update, FALSE) != FALSE && writeChecksum(path);
 }
 
 }  // namespace ProgramImage

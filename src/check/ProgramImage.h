@@ -13,8 +13,9 @@ namespace ProgramImage {
 // cannot be read or is no Windows program (`error` then tells why).
 std::optional<bool> isSigned(const std::wstring& path, std::wstring& error);
 
-// Writes (or replaces) one resource of the program, language neutral; false with the Windows
-// error code in GetLastError() when it fails.
+// Writes (or replaces) one resource of the program, language neutral, and the header's checksum
+// of the file so changed; false with the Windows error code in GetLastError() when it fails. The
+// same program and resource give the same bytes: nothing of the time or place is written.
 bool writeResource(const std::wstring& path, const wchar_t* type, unsigned short id,
                    const std::vector<unsigned char>& bytes);
 

@@ -5,6 +5,7 @@
 #include "base/ScopedHandle.h"
 #include "support/SetupCheckRun.h"
 #include "support/TestFiles.h"
+#include "support/WindowsChecksum.h"
 #include "sys/SuiteSeal.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,29 @@ TEST_F(SealCommand, RecordsEveryFileSetupReadsLoadsOrRunsAndSealingAgainReplaces
     EXPECT_EQ((std::vector<std::wstring>{L"Setup.ini", L"Ombrisk.dll", L"Pictavo.dll", L"a.exe", L"sub\\b.exe", L"p.msi",
                                          L"custom.mst", L"fix.msp"}),
               names);
+}
+
+TEST_F(SealCommand, SealingTheSameFilesAgainGivesTheSameBytesWithTheirChecksumInTheHeader)
+{
+    // The same program sealed twice, a second apart: the seal records no time. The header's
+    // checksum is that of the sealed file, as Windows computes it: signing tools recompute it, and
+    // removing the signature then gives these very bytes back.
+    const std::string unsealed = testfiles::readBytes(suite_.dir / L"Setup.exe");
+    std::string sealed[2];
+    for (std::string& bytes : sealed) {
+        if (&bytes != &sealed[0]) {
+            Sleep(1100);
+        }
+        testfiles::writeBytes(suite_.dir / L"Setup.exe", unsealed);
+        const SetupCheckRun run = seal();
+        ASSERT_EQ(0u, run.exitCode) << run.output << run.errors;
+        bytes = testfiles::readBytes(suite_.dir / L"Setup.exe");
+    }
+    EXPECT_NE(unsealed, sealed[0]);
+    EXPECT_TRUE(sealed[0] == sealed[1]) << "sealing again gave other bytes";
+    const WindowsChecksum sums = WindowsChecksum::of(suite_.dir / L"Setup.exe");
+    EXPECT_NE(0u, sums.computed);
+    EXPECT_EQ(sums.computed, sums.header);
 }
 
 TEST_F(SealCommand, RefusesWhatItCannotSealAndLeavesSetupUntouched)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Seal, then sign, as a suite's build pipeline does it with Debian's tools (openssl, osslsigncode):
-# the signature verifies after sealing then signing; SetupCheck refuses to seal the signed program;
-# a resource edited after signing breaks the signature, and Setup refuses a seal record so edited.
+# the signature verifies after sealing then signing, and removing it gives the sealed program back;
+# SetupCheck refuses to seal the signed program; a resource edited after signing breaks the
+# signature, and Setup refuses a seal record so edited.
 #
 #   sign_test.sh <folder of the build's programs>   (WINEPREFIX names the test prefix)
 set -euo pipefail
@@ -23,6 +24,10 @@ openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 2 
   -subj "/CN=Setup Test Publisher" -addext "extendedKeyUsage=codeSigning" 2>/dev/null
 osslsigncode sign -certs cert.pem -key key.pem -n "Signed Suite" -h sha256 -in Setup.exe -out Signed.exe >/dev/null
 osslsigncode verify -CAfile cert.pem -in Signed.exe > verify.txt 2>&1 || fail "verify after sealing then signing: $(cat verify.txt)"
+# The signature removed, the sealed program comes back byte for byte: how a signed Setup.exe is
+# compared with a build of its commit.
+osslsigncode remove-signature -in Signed.exe -out Unsigned.exe >/dev/null
+cmp Unsigned.exe Setup.exe > cmp.txt 2>&1 || fail "the signature removed, Setup.exe is not the sealed one: $(cat cmp.txt)"
 
 # Sealing the signed program would break its signature: refused, the file untouched.
 cp Signed.exe Setup.exe
