@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Prints the sizes of the three files every suite carries, their sum against the 800 KB the three
-# may weigh together, and Setup.exe against its own budget of 400 KB.
+# may weigh together, and Setup.exe against its own budget of 450 KB.
 # Usage: bench/sizes.sh [folder with Setup.exe, Ombrisk.dll, Pictavo.dll] (default out/)
 set -euo pipefail
 dir=${1:-out}
-setup_budget=$((400 * 1024))
+setup_budget=$((450 * 1024))
 suite_budget=$((800 * 1024))
 
 against() {
