@@ -1,6 +1,9 @@
 #include "exec/CFileVersionInfo.h"
 
 #include "exec/VersionApi.h"
+#include "log/Format.h"
+
+#include <winver.h>
 
 CFileVersionInfo::CFileVersionInfo(const std::wstring& fileName) : fileName_(fileName)
 {
@@ -30,4 +33,26 @@ std::wstring CFileVersionInfo::getProductVersion() const
     std::wstring text(static_cast<const wchar_t*>(value), length);
     const size_t end = text.find(L'\0');
     return end == std::wstring::npos ? text : text.substr(0, end);
+}
+
+std::wstring CFileVersionInfo::getFileVersion() const
+{
+    if (buffer_.empty()) {
+        return std::wstring();
+    }
+    void* value = nullptr;
+    UINT length = 0;
+    wchar_t root[] = L"\\";
+    if (!VersionApi::verQueryValue(buffer_.data(), root, &value, &length) || value == nullptr ||
+        length < sizeof(VS_FIXEDFILEINFO)) {
+        return std::wstring();
+    }
+    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+    if (fixed->dwSignature != VS_FFI_SIGNATURE) {
+        return std::wstring();
+    }
+    return Format(L"%u.%u.%u.%u", static_cast<unsigned>(HIWORD(fixed->dwFileVersionMS)),
+                  static_cast<unsigned>(LOWORD(fixed->dwFileVersionMS)),
+                  static_cast<unsigned>(HIWORD(fixed->dwFileVersionLS)),
+                  static_cast<unsigned>(LOWORD(fixed->dwFileVersionLS)));
 }

@@ -12,6 +12,9 @@ public:
     bool hasVersionInfo() const { return !buffer_.empty(); }
     // ProductVersion of the English (Unicode) string table "040904B0"; empty when there is none.
     std::wstring getProductVersion() const;
+    // The file version of the fixed part, whatever the languages of the string tables, as four
+    // numbers ("1.0.0.31"); empty when there is none.
+    std::wstring getFileVersion() const;
 
 private:
     std::wstring fileName_;
