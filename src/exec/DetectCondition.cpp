@@ -116,24 +116,36 @@ std::wstring splitPlain(const std::wstring& text, Comparison& comparison, std::w
     return isOperatorWord(last) ? L"the operator " + last + L" has no comparand after it" : std::wstring();
 }
 
-// Operators stand apart by blanks; a word of operator characters elsewhere, or one glued to the
-// last word ("Release>=528040"), means a comparison that cannot be read.
+// An operator glued to a path or value name: "Release>=528040", "Release>=", ">=528040".
+bool holdsGluedOperator(const std::wstring& word, bool last)
+{
+    const bool edge = !word.empty() && (word.front() == L'=' || word.back() == L'=');
+    return word.find_first_of(L"<>") != std::wstring::npos || edge || (last && word.find(L'=') != std::wstring::npos);
+}
+
+// What is left of the text once a comparison is split off holds no operator: operators stand
+// apart by blanks, and only as the second-to-last word; a double quote belongs to a comparand
+// at the end.
 std::wstring checkOperatorPlace(const std::wstring& target)
 {
-    std::wstring last;
-    std::wstring rest = withoutLastWord(target, last);
-    if (last.find_first_of(L"<>=") != std::wstring::npos) {
-        return L"\"" + last + L"\": an operator needs a blank on each side";
+    if (target.find(L'"') != std::wstring::npos) {
+        return L"a double quote is not closed (a comparand in double quotes ends the condition)";
     }
     std::wstring word;
-    while (!rest.empty()) {
-        rest = withoutLastWord(rest, word);
+    std::wstring rest = withoutLastWord(target, word);
+    for (bool last = true;; last = false) {
         if (isOperatorWord(word)) {
-            return L"a comparison is the last two words, an operator and its comparand (in double quotes when it "
-                   L"has blanks); \"" + word + L"\" stands elsewhere";
+            return L"a comparison is the last two words, an operator and its comparand (in double quotes when "
+                   L"it has blanks); \"" + word + L"\" stands elsewhere";
         }
+        if (holdsGluedOperator(word, last)) {
+            return L"\"" + word + L"\": an operator needs a blank on each side";
+        }
+        if (rest.empty()) {
+            return std::wstring();
+        }
+        rest = withoutLastWord(rest, word);
     }
-    return std::wstring();
 }
 
 std::wstring splitComparison(const std::wstring& text, Comparison& comparison, std::wstring& target)
