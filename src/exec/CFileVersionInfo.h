@@ -17,6 +17,9 @@ public:
     std::wstring getFileVersion() const;
 
 private:
+    // VerQueryValueW of the resource; null when there is no such block.
+    const void* query(const wchar_t* path, unsigned& length) const;
+
     std::wstring fileName_;
     std::vector<unsigned char> buffer_;
 };

@@ -6,6 +6,17 @@
 
 namespace detectcases {
 
+std::vector<Case> replaced(std::vector<Case> cases, const std::wstring& placeholder, const std::wstring& text)
+{
+    for (Case& c : cases) {
+        for (size_t at = c.condition.find(placeholder); at != std::wstring::npos;
+             at = c.condition.find(placeholder, at + text.size())) {
+            c.condition.replace(at, placeholder.size(), text);
+        }
+    }
+    return cases;
+}
+
 void expectAll(const std::vector<Case>& cases, bool item64Bit)
 {
     for (const Case& c : cases) {

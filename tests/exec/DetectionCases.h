@@ -16,6 +16,9 @@ struct Case {
     std::wstring error = L"";  // a part of the reason, for Undecidable
 };
 
+// The cases with every `placeholder` in their conditions replaced by `text`.
+std::vector<Case> replaced(std::vector<Case> cases, const std::wstring& placeholder, const std::wstring& text);
+
 // Each condition, looked up for an item that is 64-bit only or not, gives its case's finding.
 void expectAll(const std::vector<Case>& cases, bool item64Bit = false);
 

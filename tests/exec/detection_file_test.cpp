@@ -16,12 +16,7 @@ namespace {
 // {B} in a condition stands for the build's folder of programs.
 std::vector<Case> inBinDir(std::vector<Case> cases)
 {
-    for (Case& c : cases) {
-        for (size_t at = c.condition.find(L"{B}"); at != std::wstring::npos; at = c.condition.find(L"{B}")) {
-            c.condition.replace(at, 3, testfiles::binDir());
-        }
-    }
-    return cases;
+    return replaced(std::move(cases), L"{B}", testfiles::binDir());
 }
 
 TEST(DetectFile, TheFileVersionComparesWithEveryOperator)

@@ -26,14 +26,7 @@ std::vector<BYTE> bytesOf(unsigned long long number, size_t size)
 // {K} in a condition stands for the test key below HKLM.
 std::vector<Case> expand(std::vector<Case> cases)
 {
-    const std::wstring key = std::wstring(L"HKLM\\") + kKey;
-    for (Case& c : cases) {
-        const size_t at = c.condition.find(L"{K}");
-        if (at != std::wstring::npos) {
-            c.condition.replace(at, 3, key);
-        }
-    }
-    return cases;
+    return replaced(std::move(cases), L"{K}", std::wstring(L"HKLM\\") + kKey);
 }
 
 // The test key holds its values in the 32-bit view (the view of an item that is not 64-bit
