@@ -2,6 +2,7 @@
 
 #include "base/TextCase.h"
 #include "check/EntryText.h"
+#include "check/TextTools.h"
 #include "exec/CVersion.h"
 #include "log/Format.h"
 #include "setupfile/ItemMode.h"
@@ -39,6 +40,7 @@ void ItemChecks::checkItem(const SetupSection& section, const SetupItem& item, F
                                                    L"its progress dialog show an empty name");
     }
     checkModeNeeds(section, item, findings);
+    checkDetection(section, item, findings);
     checkBitness(item, findings);
     checkVersionInterval(item, findings);
 }
@@ -77,6 +79,21 @@ void ItemChecks::checkModeNeeds(const SetupSection& section, const SetupItem& it
                            (kind == ItemMode::UninstallMsi ? L"nothing is removed, and the item counts as a success"
                                                            : L"the repair fails (error 87)"));
     }
+}
+
+// A program (mode INSTALL without an upgrade code, whose related product decides) has nothing
+// else that tells Setup its component is there; a package has Windows Installer's own state.
+void ItemChecks::checkDetection(const SetupSection& section, const SetupItem& item, FindingList& findings)
+{
+    const SetupEntry* mode = item.find(L"mode");
+    if (!TextTools::sameIgnoringCase(section.name, L"Install") || mode == nullptr ||
+        itemmode::parse(mode->value) != ItemMode::Install || !item.value(L"upgrade").empty() ||
+        !item.value(L"detect").empty()) {
+        return;
+    }
+    findings.warning(item.line(), firstKey(item),
+                     itemText(section, item) +
+                         L" (mode INSTALL) has no \"detect\": it runs again at every installation and every re-run");
 }
 
 void ItemChecks::checkBitness(const SetupItem& item, FindingList& findings)

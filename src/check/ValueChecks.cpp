@@ -5,6 +5,7 @@
 #include "check/TextTools.h"
 #include "check/ValueRules.h"
 #include "exec/CVersion.h"
+#include "exec/Detection.h"
 #include "log/Format.h"
 #include "setupfile/ItemMode.h"
 #include "setupfile/RebootOption.h"
@@ -53,6 +54,8 @@ void ValueChecks::checkEntry(KeyPlace place, const SetupEntry& entry, FindingLis
         return checkSize(entry, findings);
     case ValueKind::ExitCodes:
         return checkExitCodes(entry, findings);
+    case ValueKind::Condition:
+        return checkCondition(entry, findings);
     case ValueKind::Text:
         return;
     }
@@ -157,6 +160,18 @@ void ValueChecks::checkExitCodes(const SetupEntry& entry, FindingList& findings)
                                  (code == 5 ? L"cancelled" : L"nothing installed") + L"), whatever the list says");
         }
     }
+}
+
+// Setup cannot tell whether the component is present: it runs the item whether installing or removing.
+void ValueChecks::checkCondition(const SetupEntry& entry, FindingList& findings)
+{
+    const std::wstring error = entry.value.empty() ? std::wstring() : detection::syntaxError(entry.value);
+    if (error.empty()) {
+        return;
+    }
+    findings.error(entry.line, entry.key,
+                   keyAndValue(entry) + L": " + error +
+                       L"; Setup cannot tell whether the component is present and runs the item");
 }
 
 void ValueChecks::checkConstants(const SetupEntry& entry, FindingList& findings)

@@ -3,8 +3,8 @@
 #include "check/KnownKeys.h"
 #include "check/SetupFileModel.h"
 
-// The values of known keys: modes, switches, upgrade and product codes, versions, sizes, exit codes, and
-// text that looks like a constant but is not replaced.
+// The values of known keys: modes, switches, upgrade and product codes, versions, sizes, exit codes,
+// detection conditions, and text that looks like a constant but is not replaced.
 class ValueChecks {
 public:
     static void run(const SetupFileModel& model, FindingList& findings);
@@ -19,5 +19,6 @@ private:
     static void checkVersion(const SetupEntry& entry, FindingList& findings);
     static void checkSize(const SetupEntry& entry, FindingList& findings);
     static void checkExitCodes(const SetupEntry& entry, FindingList& findings);
+    static void checkCondition(const SetupEntry& entry, FindingList& findings);
     static void checkConstants(const SetupEntry& entry, FindingList& findings);
 };

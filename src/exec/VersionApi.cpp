@@ -19,6 +19,11 @@ const SystemLibrary& version()
 
 namespace VersionApi {
 
+bool loaded()
+{
+    return version().loaded();
+}
+
 DWORD getFileVersionInfoSize(const wchar_t* fileName, DWORD* handle)
 {
     const auto function = version().function<SizeFunction>("GetFileVersionInfoSizeW");

@@ -6,6 +6,9 @@
 // the Windows error code in GetLastError().
 namespace VersionApi {
 
+// version.dll could be loaded (loads it on first use): a caller that turns file-system
+// redirection off loads it before.
+bool loaded();
 // GetFileVersionInfoSizeW; 0 on failure.
 DWORD getFileVersionInfoSize(const wchar_t* fileName, DWORD* handle);
 // GetFileVersionInfoW; false on failure.

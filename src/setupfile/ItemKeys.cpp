@@ -20,6 +20,7 @@ const std::vector<ItemKey>& itemKeys()
         {kVerbose, ValueKind::Switch},
         {kVital, ValueKind::Switch},
         {kSuccessCodes, ValueKind::ExitCodes},
+        {kDetect, ValueKind::Condition},
     };
     return keys;
 }

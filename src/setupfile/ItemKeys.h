@@ -22,6 +22,7 @@ constexpr const wchar_t* k32Bit = L"32bit";
 constexpr const wchar_t* kVerbose = L"verbose";
 constexpr const wchar_t* kVital = L"vital";
 constexpr const wchar_t* kSuccessCodes = L"success_codes";
+constexpr const wchar_t* kDetect = L"detect";
 }  // namespace itemkey
 
 struct ItemKey {

@@ -25,7 +25,7 @@ ItemOptions ItemOptions::read(const EventMap& section, int item)
     options.verbose = isTrue(value(itemkey::kVerbose));
     options.vital = isTrue(value(itemkey::kVital));
     options.successCodes = ParseExitCodeList(value(itemkey::kSuccessCodes));
-    options.detect = value(L"detect");
+    options.detect = value(itemkey::kDetect);
     return options;
 }
 

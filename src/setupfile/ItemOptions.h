@@ -25,7 +25,7 @@ struct ItemOptions {
     bool verbose = false;    // its name is shown while it runs
     bool vital = false;      // its failure rolls an installation back
     ExitCodeList successCodes;  // besides 0; the unreadable pieces are kept to be told
-    std::wstring detect;        // what tells that its component is present; empty: nothing does
+    std::wstring detect;  // what tells that the item's component is present; empty: nothing does
 
     ItemMode mode() const { return itemmode::parse(modeText); }
     bool waits() const { return waitsFor(waitText); }

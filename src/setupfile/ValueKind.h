@@ -11,4 +11,5 @@ enum class ValueKind {
     Version,    // a version number: decimal numbers joined by "." or ","
     Size,       // a decimal number of bytes
     ExitCodes,  // decimal exit codes separated by commas
+    Condition,  // what tells that a component is present ("registry HKLM\...\Release >= 528040")
 };

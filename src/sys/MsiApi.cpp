@@ -8,6 +8,7 @@ namespace {
 
 using QueryProductState = INSTALLSTATE(WINAPI*)(LPCWSTR);
 using EnumRelatedProducts = UINT(WINAPI*)(LPCWSTR, DWORD, DWORD, LPWSTR);
+using ProductInfo = UINT(WINAPI*)(LPCWSTR, LPCWSTR, LPWSTR, DWORD*);
 using OpenDatabase = UINT(WINAPI*)(LPCWSTR, LPCWSTR, MSIHANDLE*);
 using OpenView = UINT(WINAPI*)(MSIHANDLE, LPCWSTR, MSIHANDLE*);
 using ViewExecute = UINT(WINAPI*)(MSIHANDLE, MSIHANDLE);
@@ -46,6 +47,11 @@ private:
 
 namespace MsiApi {
 
+bool available()
+{
+    return msi().loaded();
+}
+
 INSTALLSTATE queryProductState(const wchar_t* productCode)
 {
     const auto function = msi().function<QueryProductState>("MsiQueryProductStateW");
@@ -56,6 +62,25 @@ UINT enumRelatedProducts(const wchar_t* upgradeCode, DWORD reserved, DWORD index
 {
     const auto function = msi().function<EnumRelatedProducts>("MsiEnumRelatedProductsW");
     return function != nullptr ? function(upgradeCode, reserved, index, productCode) : GetLastError();
+}
+
+UINT getProductInfo(const wchar_t* productCode, const wchar_t* property, std::wstring& value)
+{
+    const auto function = msi().function<ProductInfo>("MsiGetProductInfoW");
+    if (function == nullptr) {
+        return GetLastError();
+    }
+    // Long enough for a version; a longer value is asked again with the length it needs.
+    value.assign(40, L'\0');
+    for (;;) {
+        DWORD length = static_cast<DWORD>(value.size());
+        const UINT result = function(productCode, property, &value[0], &length);
+        if (result != ERROR_MORE_DATA) {
+            value.resize(result == ERROR_SUCCESS ? length : 0);
+            return result;
+        }
+        value.assign(length + 1, L'\0');
+    }
 }
 
 std::vector<std::wstring> externalCabinets(const std::wstring& package)

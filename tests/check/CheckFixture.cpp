@@ -36,6 +36,7 @@ const std::wstring& CheckFixture::cleanSuite()
         L"name_1=A\r\n"
         L"mode_1=INSTALL\r\n"
         L"exec_1=a.exe\r\n"
+        L"detect_1=registry HKLM\\SOFTWARE\\Suite Maker\\Suite\\Version >= 1.0\r\n"
         L"[UnInstall]\r\n"
         L"name_1=A\r\n"
         L"mode_1=UNINSTALLMSI\r\n"

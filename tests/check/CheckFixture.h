@@ -16,8 +16,8 @@ public:
     void touch(const std::wstring& name);
     std::vector<Finding> check() const;
 
-    // Lines 1-12: a suite without findings ([Install], [UnInstall], then [Settings], whose first
-    // line is kSuiteIdLine); lines appended to it start at line 13, inside [Settings].
+    // Lines 1-13: a suite without findings ([Install], [UnInstall], then [Settings], whose first
+    // line is kSuiteIdLine); lines appended to it start at line 14, inside [Settings].
     static const std::wstring& cleanSuite();
     static constexpr const wchar_t kSuiteIdLine[] = L"suite_id={0A1B2C3D-4E5F-6789-ABCD-EF0123456789}\r\n";
     // "line severity key" for each finding, for readable comparisons.

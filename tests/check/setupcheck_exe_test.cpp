@@ -102,7 +102,7 @@ private:
     size_t at_ = 0;
 };
 
-// Lines 1-12; appended lines go into [Settings].
+// Lines 1-13; appended lines go into [Settings].
 const std::wstring& kClean = CheckFixture::cleanSuite();
 
 TEST(SetupCheckExe, TheDemoSuiteIsClean)
@@ -146,8 +146,8 @@ TEST(SetupCheckExe, PrintsOneCompilerStyleLinePerFinding)
     file.touch(L"a.exe");
     file.write(kClean + L"verbose=yes\r\ntotal_size=1\r\n");
     const Outcome outcome = runSetupCheck(file.dir.path(), L"Setup.ini");
-    EXPECT_EQ(L"Setup.ini:13: error: verbose \"yes\" is neither TRUE nor FALSE; Setup reads it as FALSE\n"
-              L"Setup.ini:14: warning: total_size without install_disc: the free space of C:\\ is tested, wherever "
+    EXPECT_EQ(L"Setup.ini:14: error: verbose \"yes\" is neither TRUE nor FALSE; Setup reads it as FALSE\n"
+              L"Setup.ini:15: warning: total_size without install_disc: the free space of C:\\ is tested, wherever "
               L"the suite is installed\n",
               outcome.output);
 }

@@ -171,20 +171,34 @@ std::wstring uninstallEntry(const Product& product)
 }
 
 StaleRelation::StaleRelation(const std::wstring& upgradeCode, const std::wstring& productCode)
-    : key_(L"Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\UpgradeCodes\\" + squashed(upgradeCode))
+    : key_(L"Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\UpgradeCodes\\" + squashed(upgradeCode)),
+      value_(squashed(productCode))
 {
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key_.c_str(), 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr,
                         &key, nullptr) == ERROR_SUCCESS) {
-        RegSetValueExW(key, squashed(productCode).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(L""),
-                       sizeof(wchar_t));
+        RegSetValueExW(key, value_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), sizeof(wchar_t));
         RegCloseKey(key);
     }
 }
 
+// The family's key goes with its last relation: the relations of installed products stay.
 StaleRelation::~StaleRelation()
 {
-    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, key_.c_str(), KEY_WOW64_64KEY, 0);
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key_.c_str(), 0, KEY_SET_VALUE | KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) !=
+        ERROR_SUCCESS) {
+        return;
+    }
+    RegDeleteValueW(key, value_.c_str());
+    DWORD values = 0;
+    const bool empty = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
+                                        nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+                       values == 0;
+    RegCloseKey(key);
+    if (empty) {
+        RegDeleteKeyExW(HKEY_LOCAL_MACHINE, key_.c_str(), KEY_WOW64_64KEY, 0);
+    }
 }
 
 }  // namespace execpkg

@@ -40,7 +40,8 @@ void waitForInstallerProcesses();
 std::wstring uninstallEntry(const Product& product);
 
 // Registers `productCode` as related to `upgradeCode` without installing anything (what a removal
-// that went wrong leaves behind); removed again at the end of its life.
+// that went wrong leaves behind); removed again at the end of its life, the relations of installed
+// products of the family left as they are.
 class StaleRelation {
 public:
     StaleRelation(const std::wstring& upgradeCode, const std::wstring& productCode);
@@ -50,6 +51,7 @@ public:
 
 private:
     std::wstring key_;
+    std::wstring value_;
 };
 
 }  // namespace execpkg

@@ -94,14 +94,14 @@ TEST(ItemOptionsTexts, KeptAsWritten)
     const KeyValueMap keys = {{L"name", L"Driver"},        {L"exec", L"Drv.msi"},       {L"mode", L"installMsi"},
                               {L"args", L"/q A=\"b c\""},  {L"wait", L"False"},         {L"check", L"{a}"},
                               {L"upgrade", L"{b}"},        {L"fromVersion", L"1.0a"},   {L"toVersion", L"2,0"},
-                              {L"reboot", L"aUTO"}};
+                              {L"reboot", L"aUTO"},        {L"detect", L"File C:\\a b.sys >= V1"}};
     const ItemOptions options = ItemOptions::read(EventMap{{1, keys}}, 1);
     const std::vector<std::wstring> read = {options.name,    options.exec,        options.modeText,
                                             options.args,    options.waitText,    options.check,
                                             options.upgrade, options.fromVersion, options.toVersion,
-                                            options.reboot.text()};
+                                            options.reboot.text(), options.detect};
     EXPECT_EQ((std::vector<std::wstring>{L"Driver", L"Drv.msi", L"installMsi", L"/q A=\"b c\"", L"False", L"{a}",
-                                         L"{b}", L"1.0a", L"2,0", L"aUTO"}),
+                                         L"{b}", L"1.0a", L"2,0", L"aUTO", L"File C:\\a b.sys >= V1"}),
               read);
 }
 

@@ -1,7 +1,10 @@
 #include "setupfile/CFileParser.h"
+#include "setupfile/ItemOptions.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <windows.h>
 
 using testfiles::ScratchDir;
 
@@ -48,6 +51,21 @@ TEST_F(Parser, SuccessCodesIsOneKeyOtherKeysEndAtTheFirstUnderscore)
     EXPECT_EQ(L"1,1638", CFileParser::GetEventValue(install, 1, L"success_codes"));
     EXPECT_EQ(L"old.exe", CFileParser::GetEventValue(install, 1, L"exec"));
     EXPECT_EQ(L"2", CFileParser::GetEventValue(install, 1, L"Success"));
+}
+
+// A detection condition reaches the item with the setup file's constants replaced, as every value does.
+TEST_F(Parser, DetectConditionArrivesWithItsConstantsReplaced)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    wchar_t common[MAX_PATH] = {};
+    ASSERT_NE(0u, GetEnvironmentVariableW(L"COMMONPROGRAMFILES", common, MAX_PATH));
+    auto& p = parse(L"[Install]\r\nname_1=A\r\ndetect_1=file %TEMP%\\Vendor\\driver.sys >= 2.1\r\n"
+                    L"name_2=B\r\ndetect_2=file %COMMONPROGRAMFILES%\\Vendor\\driver.sys\r\n"
+                    L"[UnInstall]\r\nname_1=A\r\ndetect_1=registry HKLM\\SOFTWARE\\Vendor\\Language = %SETUP_AUTOLANG%1\r\n");
+    EXPECT_EQ(L"file " + std::wstring(temp) + L"Vendor\\driver.sys >= 2.1", ItemOptions::read(p.GetInstallMap(), 1).detect);
+    EXPECT_EQ(L"file " + std::wstring(common) + L"\\Vendor\\driver.sys", ItemOptions::read(p.GetInstallMap(), 2).detect);
+    EXPECT_EQ(L"registry HKLM\\SOFTWARE\\Vendor\\Language = 1", ItemOptions::read(p.GetUnInstallMap(), 1).detect);
 }
 
 TEST_F(Parser, LinesBeforeTheFirstItemFormItemZeroWhichComesFirst)

@@ -154,7 +154,8 @@ std::vector<std::wstring> subkeyNames(HKEY root, const std::wstring& path, REGSA
     return names;
 }
 
-ReadOnlyKey::ReadOnlyKey(HKEY root, const std::wstring& path, REGSAM view) : root_(root), path_(path), view_(view)
+ReadOnlyKey::ReadOnlyKey(HKEY root, const std::wstring& path, REGSAM view, const wchar_t* accessList)
+    : root_(root), path_(path), view_(view)
 {
     createKey(root, path, view);
     UniqueKey key = openKey(root, path, READ_CONTROL | WRITE_DAC, view);
@@ -165,8 +166,7 @@ ReadOnlyKey::ReadOnlyKey(HKEY root, const std::wstring& path, REGSAM view) : roo
     saved_.resize(size);
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (RegGetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, saved_.data(), &size) != ERROR_SUCCESS ||
-        !ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KR;;;WD)", SDDL_REVISION_1, &descriptor,
-                                                              nullptr)) {
+        !ConvertStringSecurityDescriptorToSecurityDescriptorW(accessList, SDDL_REVISION_1, &descriptor, nullptr)) {
         return;
     }
     locked_ = RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;

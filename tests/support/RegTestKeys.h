@@ -42,10 +42,14 @@ std::vector<std::wstring> valueNames(HKEY root, const std::wstring& path, REGSAM
 std::vector<std::wstring> subkeyNames(HKEY root, const std::wstring& path, REGSAM view = 0);
 
 // A key whose access list lets everyone read it and nobody write to it, so that opening it for
-// writing fails; its own access list is put back at the end of its life.
+// writing fails; its own access list is put back at the end of its life. Another access list
+// (SDDL) may be given in place of that one: kNoReading lets nobody read the key either.
 class ReadOnlyKey {
 public:
-    ReadOnlyKey(HKEY root, const std::wstring& path, REGSAM view = 0);
+    static constexpr const wchar_t* kReadOnly = L"D:P(A;;KR;;;WD)";
+    static constexpr const wchar_t* kNoReading = L"D:P(A;;RCWD;;;WD)";
+
+    ReadOnlyKey(HKEY root, const std::wstring& path, REGSAM view = 0, const wchar_t* accessList = kReadOnly);
     ~ReadOnlyKey();
     ReadOnlyKey(const ReadOnlyKey&) = delete;
     ReadOnlyKey& operator=(const ReadOnlyKey&) = delete;
