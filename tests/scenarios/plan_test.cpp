@@ -25,11 +25,11 @@ public:
     using ScenarioTest::setup;
 
     // A component's marker: the file its item's condition looks for (the item writes it when it
-    // is given "write=").
+    // is given "create=").
     std::wstring marker(const std::wstring& tag) const { return *markers_ / (tag + L".installed"); }
     void installMarker(const std::wstring& tag) const { testfiles::writeBytes(marker(tag), "x"); }
 
-    // Three program items, each detected by its marker and writing it when it runs (with `more`
+    // Three program items, each detected by its marker and creating it when it runs (with `more`
     // arguments and keys for the item of tag `changed`); one removal item detected by the first
     // marker.
     void writeSuite(const wchar_t* version = kVersion, const std::wstring& changed = L"", const std::wstring& more = L"",
@@ -43,7 +43,7 @@ public:
             if (isChanged) {
                 extra.insert(extra.end(), keys.begin(), keys.end());
             }
-            ini.item(L"Install", program(tag, L"write=" + marker(tag) + (isChanged ? L" " + more : L""), extra));
+            ini.item(L"Install", program(tag, L"create=" + marker(tag) + (isChanged ? L" " + more : L""), extra));
         }
         ini.item(L"UnInstall", program(L"u1", L"", {{L"detect", L"file " + marker(L"i1")}}));
         write(ini);

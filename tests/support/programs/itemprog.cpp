@@ -6,6 +6,7 @@
 //              installation is in progress) instead
 //   write=PATH (up to the next blank) opens PATH for writing and appends one byte to it; leaves
 //              "<record file>.<tag>.write" holding the Windows error code of the attempt (0: written)
+//   create=PATH (up to the next blank) creates PATH, as an installer puts its component in place
 // and appends one line "<command line>|<current directory>" (UTF-8) to the record file named by
 // the environment variable ITEM_RECORD, or to items.record beside the program.
 #include <windows.h>
@@ -107,6 +108,20 @@ void tryWrite(const std::wstring& line)
     }
 }
 
+// create=PATH: the component the item installs.
+void create(const std::wstring& line)
+{
+    const size_t at = line.find(L"create=");
+    if (at == std::wstring::npos) {
+        return;
+    }
+    const std::wstring path = line.substr(at + 7, line.find(L' ', at) - at - 7);
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+    }
+}
+
 }  // namespace
 
 int wmain()
@@ -114,6 +129,7 @@ int wmain()
     const std::wstring line = GetCommandLineW();
     record(line);
     tryWrite(line);
+    create(line);
     if (line.find(L" hold") != std::wstring::npos && firstHold(line)) {
         Sleep(INFINITE);
     }
