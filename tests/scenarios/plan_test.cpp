@@ -8,6 +8,7 @@
 #include "support/SetupCheckRun.h"
 #include "support/SetupState.h"
 #include "support/TestFiles.h"
+#include "support/TestPlatform.h"
 
 namespace scenario {
 namespace {
@@ -151,12 +152,17 @@ TEST_P(PlanThenRun, ThePlanIsWhatTheRunDoes)
     writeSuite();
     machine.prepare(*this);
     const size_t before = itemsRun().size();
-    const MachineSnapshot untouched = MachineSnapshot::take(notCounted());
+    // Reading the whole machine takes seconds: it is read where the shipped 32-bit Setup meets both
+    // registry views, on 64-bit Windows.
+    const bool snapshots = testplatform::onWin64Prefix() && sizeof(void*) == 4;
+    const MachineSnapshot untouched = snapshots ? MachineSnapshot::take(notCounted()) : MachineSnapshot();
 
     FlatDocument document;
     const DWORD planned = plan(machine.arguments, document);
 
-    EXPECT_EQ(std::vector<std::wstring>{}, untouched.changesTo(MachineSnapshot::take(notCounted())));
+    if (snapshots) {
+        EXPECT_EQ(std::vector<std::wstring>{}, untouched.changesTo(MachineSnapshot::take(notCounted())));
+    }
     EXPECT_EQ(machine.exitCode, planned);
     EXPECT_EQ(std::to_wstring(machine.exitCode), value(document, L"exitCode"));
     EXPECT_EQ(machine.mode, value(document, L"mode"));

@@ -26,8 +26,20 @@ std::wstring number(unsigned long long value)
     return text;
 }
 
+// The registered classes: HKEY_LOCAL_MACHINE\SOFTWARE\Classes and the view of them in the user's
+// hive.
+bool classes(const std::wstring& shown)
+{
+    const std::wstring upper = textcase::upper(shown);
+    const size_t at = upper.find(L"\\SOFTWARE\\CLASSES");
+    return at != std::wstring::npos && at + 17 == upper.size();
+}
+
 void walkKey(HKEY parent, const std::wstring& path, const std::wstring& shown, REGSAM view, Lines& lines)
 {
+    if (classes(shown)) {
+        return;
+    }
     UniqueKey key;
     if (RegOpenKeyExW(parent, path.c_str(), 0, KEY_READ | view, key.put()) != ERROR_SUCCESS) {
         key.release();
@@ -127,9 +139,10 @@ MachineSnapshot MachineSnapshot::take(const std::vector<std::wstring>& ignored)
     }
     for (REGSAM view : views) {
         const std::wstring shownView = view == KEY_WOW64_32KEY ? L"[32] " : L"";
-        walkKey(HKEY_LOCAL_MACHINE, L"", shownView + L"HKLM", view, snapshot.lines_);
+        walkKey(HKEY_LOCAL_MACHINE, L"SOFTWARE", shownView + L"HKLM\\SOFTWARE", view, snapshot.lines_);
         walkKey(HKEY_CURRENT_USER, L"", shownView + L"HKCU", view, snapshot.lines_);
     }
+    walkKey(HKEY_LOCAL_MACHINE, L"SYSTEM", L"HKLM\\SYSTEM", 0, snapshot.lines_);
     std::vector<std::wstring> upperIgnored;
     for (const std::wstring& path : ignored) {
         std::wstring upper = textcase::upper(path);

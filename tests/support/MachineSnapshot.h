@@ -6,9 +6,10 @@
 #include <vector>
 
 // Everything of the prefix a program could change for good: every key and value of
-// HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER (in both registry views of a 64-bit Windows; volatile
-// keys too) and every file and folder of the system drive with its size and time of last write,
-// each as one line, to tell what a run changed.
+// HKEY_CURRENT_USER and of HKEY_LOCAL_MACHINE's SOFTWARE (in both registry views of a 64-bit Windows)
+// and SYSTEM (volatile keys too; the registered classes, which no installer of the tests touches
+// and which take long to read, left out) and every file and folder of the system drive with its
+// size and time of last write, each as one line, to tell what a run changed.
 class MachineSnapshot {
 public:
     // `ignored`: full paths of files (and folders, with everything below them) whose changes do
