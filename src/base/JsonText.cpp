@@ -1,6 +1,5 @@
 #include "base/JsonText.h"
 
-#include <cwchar>
 
 namespace JsonText {
 
@@ -16,9 +15,10 @@ std::wstring quoted(const std::wstring& text)
         case L'\t': out += L"\\t"; break;
         default:
             if (c < 0x20) {
-                wchar_t escaped[8];
-                std::swprintf(escaped, 8, L"\\u%04x", static_cast<unsigned>(c));
-                out += escaped;
+                static const wchar_t digits[] = L"0123456789abcdef";
+                out += L"\\u00";
+                out += digits[(c >> 4) & 0xF];
+                out += digits[c & 0xF];
             } else {
                 out += c;
             }
