@@ -3,6 +3,7 @@
 #include "base/FullPath.h"
 #include "check/FindingReport.h"
 #include "check/SealCommand.h"
+#include "check/SealedFiles.h"
 #include "check/SetupChecker.h"
 #include "check/SetupFileLoader.h"
 #include "check/SetupFileText.h"
@@ -90,7 +91,10 @@ int CheckCommand::run(const Options& options)
         print(options.file + Format(L": cannot read the file (Windows error %u)\n", static_cast<unsigned>(error)), true);
         return kUnreadable;
     }
-    const std::vector<Finding> findings = SetupChecker::check(SetupFileLoader(path, *text).load());
+    SetupFileModel model = SetupFileLoader(path, *text).load();
+    model.sealing = options.sealing;
+    model.sealedFiles = SealedFiles::besideSetupFile(path);
+    const std::vector<Finding> findings = SetupChecker::check(model);
     if (options.json) {
         print(FindingReport::json(options.file, findings) + L"\n", false);
     } else {

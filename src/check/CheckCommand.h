@@ -21,6 +21,7 @@ public:
         std::wstring file = L"Setup.ini";
         bool json = false;
         std::wstring seal;  // the Setup.exe to seal; empty: check only
+        bool sealing = false;  // the check before a seal: every file beside will have its hash
         DeployCommand::Options deploy;  // its folder empty: no descriptions written
     };
     // The whole program: the arguments after the program's name -> the exit code.

@@ -46,6 +46,9 @@ void FileChecks::checkItemFile(const SetupFileModel& model, const SetupItem& ite
         return;
     }
     const std::wstring mode = textcase::upper(item.value(L"mode"));
+    if (!item.value(L"url").empty() && !model.sealing) {
+        return;  // fetched when it is not there
+    }
     if (!fileExists(model.folder + exec->value)) {
         const std::wstring what = isMsiMode(mode) ? L"Windows Installer package" : L"program";
         findings.error(exec->line, exec->key,

@@ -81,6 +81,7 @@ int run(const std::wstring& setupExe, const std::wstring& setupFile)
     }
     CheckCommand::Options check;
     check.file = setupFile;
+    check.sealing = true;
     const int checked = CheckCommand::run(check);
     if (checked != CheckCommand::kClean) {
         if (checked == CheckCommand::kErrors) {

@@ -1,5 +1,6 @@
 #include "check/SetupChecker.h"
 
+#include "check/DownloadChecks.h"
 #include "check/FileChecks.h"
 #include "check/FindingList.h"
 #include "check/ItemChecks.h"
@@ -14,6 +15,7 @@ std::vector<Finding> SetupChecker::check(const SetupFileModel& model)
     ValueChecks::run(model, findings);
     ItemChecks::run(model, findings);
     FileChecks::run(model, findings);
+    DownloadChecks::run(model, findings);
     SuiteChecks::run(model, findings);
     return findings.byLine();
 }

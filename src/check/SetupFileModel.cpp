@@ -89,3 +89,16 @@ void SetupFileModel::forEachRunItem(
         }
     }
 }
+
+bool SetupFileModel::hashKnownFor(const std::wstring& file) const
+{
+    if (sealing) {
+        return true;
+    }
+    for (const std::wstring& sealed : sealedFiles) {
+        if (TextTools::sameIgnoringCase(sealed, file)) {
+            return true;
+        }
+    }
+    return false;
+}

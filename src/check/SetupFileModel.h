@@ -43,6 +43,10 @@ struct SetupSection {
 struct SetupFileModel {
     std::wstring folder;  // the folder of the file, with a trailing backslash
     std::vector<SetupSection> sections;
+    // The check before a seal: every file beside the setup file will have its hash in the seal.
+    bool sealing = false;
+    // The files the seal of the program beside the setup file names; empty when it has none.
+    std::vector<std::wstring> sealedFiles;
 
     const SetupSection* section(const std::wstring& name) const;
     // The [Settings] entry whose value Setup keeps for a key (the last one), or nothing.
@@ -54,4 +58,7 @@ struct SetupFileModel {
     // [Dependencies] (whose items name components to look for rather than something to run).
     void forEachRunItem(
         const std::function<void(const SetupSection&, const SetupItem&, bool dependencies)>& visit) const;
+    // Whether the hash of a file of the suite is known to Setup before it fetches it: sealed, or
+    // about to be.
+    bool hashKnownFor(const std::wstring& file) const;
 };

@@ -56,6 +56,9 @@ void ValueChecks::checkEntry(KeyPlace place, const SetupEntry& entry, FindingLis
         return checkExitCodes(entry, findings);
     case ValueKind::Condition:
         return checkCondition(entry, findings);
+    case ValueKind::Url:
+    case ValueKind::Sha256:
+        return;  // with the item's other keys: DownloadChecks
     case ValueKind::Text:
         return;
     }

@@ -21,6 +21,8 @@ const std::vector<ItemKey>& itemKeys()
         {kVital, ValueKind::Switch},
         {kSuccessCodes, ValueKind::ExitCodes},
         {kDetect, ValueKind::Condition},
+        {kUrl, ValueKind::Url},
+        {kSha256, ValueKind::Sha256},
     };
     return keys;
 }

@@ -23,6 +23,8 @@ constexpr const wchar_t* kVerbose = L"verbose";
 constexpr const wchar_t* kVital = L"vital";
 constexpr const wchar_t* kSuccessCodes = L"success_codes";
 constexpr const wchar_t* kDetect = L"detect";
+constexpr const wchar_t* kUrl = L"url";
+constexpr const wchar_t* kSha256 = L"sha256";
 }  // namespace itemkey
 
 struct ItemKey {

@@ -26,6 +26,8 @@ ItemOptions ItemOptions::read(const EventMap& section, int item)
     options.vital = isTrue(value(itemkey::kVital));
     options.successCodes = ParseExitCodeList(value(itemkey::kSuccessCodes));
     options.detect = value(itemkey::kDetect);
+    options.url = value(itemkey::kUrl);
+    options.sha256 = value(itemkey::kSha256);
     return options;
 }
 

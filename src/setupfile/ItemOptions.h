@@ -26,6 +26,8 @@ struct ItemOptions {
     bool vital = false;      // its failure rolls an installation back
     ExitCodeList successCodes;  // besides 0; the unreadable pieces are kept to be told
     std::wstring detect;  // what tells that the item's component is present; empty: nothing does
+    std::wstring url;     // where its file can be fetched when it is not beside Setup.exe
+    std::wstring sha256;  // the SHA-256 the fetched file must have (a sealed suite's seal says it too)
 
     ItemMode mode() const { return itemmode::parse(modeText); }
     bool waits() const { return waitsFor(waitText); }

@@ -12,4 +12,6 @@ enum class ValueKind {
     Size,       // a decimal number of bytes
     ExitCodes,  // decimal exit codes separated by commas
     Condition,  // what tells that a component is present ("registry HKLM\...\Release >= 528040")
+    Url,        // where a file can be fetched: an http:// or https:// address
+    Sha256,     // a file's SHA-256: 64 hexadecimal digits
 };

@@ -24,6 +24,15 @@ const std::wstring kRepair =
     L"mode_1=REPAIRMSI\r\n"
     L"upgrade_1={A5304A07-7E49-4FB7-92B9-335FAAD5A2CC}\r\n";
 
+// Lines 14-18: a program of [Repair] fetched from the web (its file is not beside the setup file).
+const std::wstring kFetched =
+    L"[Repair]\r\n"
+    L"name_1=R\r\n"
+    L"mode_1=INSTALL\r\n"
+    L"exec_1=fetched.exe\r\n"
+    L"url_1=https://example.com/suite/fetched.exe\r\n";
+const std::wstring kHash = L"0123456789abcdef0123456789ABCDEF0123456789abcdef0123456789abcdef";
+
 struct Case {
     const char* name;
     std::wstring text;  // appended to kSuite, unless `whole`
@@ -115,6 +124,23 @@ const Case kCases[] = {
      kRepair + L"detect_1=registry64 HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Runtimes\\x64\\Version >= v14.30\r\n",
      {}},
     {"DetectWithAConstant", kRepair + L"detect_1=file %TEMP%\\Vendor\\driver.sys >= 2.1\r\n", {}},
+    // Files fetched from the web: the file need not be beside the setup file, its SHA-256 must be
+    // known before the download.
+    {"FetchedWithItsHash", kFetched + L"sha256_1=" + kHash + L"\r\n", {}},
+    {"FetchedWithoutAHashInAnUnsealedSuite", kFetched, {L"18 error url_1"}},
+    {"FetchedOverPlainHttp",
+     L"[Repair]\r\nname_1=R\r\nmode_1=INSTALL\r\nexec_1=fetched.exe\r\nurl_1=http://example.com/f.exe\r\n"
+     L"sha256_1=" + kHash + L"\r\n",
+     {L"18 warning url_1"}},
+    {"UrlThatIsNoWebAddress",
+     L"[Repair]\r\nname_1=R\r\nmode_1=INSTALL\r\nexec_1=fetched.exe\r\nurl_1=C:\\media\\f.exe\r\n"
+     L"sha256_1=" + kHash + L"\r\n",
+     {L"18 error url_1"}},
+    {"HashThatIsNoSha256", kFetched + L"sha256_1=" + kHash.substr(1) + L"\r\n", {L"19 error sha256_1"}},
+    {"HashWithoutUrl", kRepair + L"sha256_1=" + kHash + L"\r\n", {L"18 warning sha256_1"}},
+    {"UrlWithoutExec",
+     L"[Repair]\r\nname_1=R\r\nmode_1=INSTALL\r\nurl_1=https://example.com/f.exe\r\nsha256_1=" + kHash + L"\r\n",
+     {L"15 error name_1", L"17 error url_1"}},
     // Programs of [Install] without a detection; a program with an upgrade code and a package have one.
     {"ProgramItemsWithoutDetection",
      L"[Install]\r\nname_1=A\r\nmode_1=INSTALL\r\nexec_1=a.exe\r\n"
