@@ -127,6 +127,7 @@ private:
     static std::vector<std::wstring> itemFiles(const ItemOptions& options);
     std::vector<SealGuard::ItemFile> checkItemFiles(int item, const std::wstring& name);
     void copyItemFile(const std::wstring& exec);
+    bool onTheMedium(const std::wstring& file) const;
     // What the item's keys and the run say about the item at mapIter.
     sequencer::ItemFacts itemFacts(const ItemOptions& options, int item) const;
     // Logs the decision on an item's result and keeps the record of failed items.

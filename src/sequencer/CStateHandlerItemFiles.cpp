@@ -53,7 +53,8 @@ std::vector<std::wstring> CStateHandler::itemFiles(const ItemOptions& options)
     return files;
 }
 
-// Items that take the same file (named alike) take one copy of it.
+// Items that take the same file (named alike) take one copy of it. A file that an item fetches
+// from the web and that is not on the medium is fetched when its item runs.
 void CStateHandler::copyItemFiles()
 {
     std::vector<std::wstring> copied;
@@ -61,12 +62,26 @@ void CStateHandler::copyItemFiles()
         const ItemOptions options = ItemOptions::read(eventsMap, item.first);
         for (const std::wstring& file : itemFiles(options)) {
             copied.push_back(file);
-            if (firstOf(copied)) {
-                copyItemFile(file);
+            if (!firstOf(copied)) {
+                continue;
             }
+            if (!options.url.empty() && file == options.exec && !onTheMedium(file)) {
+                SETUP_LOG(kRun, L"Not on the medium: " + file + L" (fetched from " + options.url + L" when its item runs)");
+                continue;
+            }
+            copyItemFile(file);
         }
         copyPackageCabinets(options);
     }
+}
+
+bool CStateHandler::onTheMedium(const std::wstring& file) const
+{
+    if (SealGuard::process().cached(file)) {
+        return true;
+    }
+    const DWORD attributes = GetFileAttributesW((winUtils->GetApplicationSourceDir() + L"\\" + file).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 // A package's external cabinets travel with it: Windows Installer looks for them beside it. A

@@ -232,8 +232,16 @@ void CStateHandler::skipForBitness(const ItemOptions& fa, bool is64Variant)
 
 sequencer::ItemPlan CStateHandler::planOf(const ItemOptions& options, int item) const
 {
-    return sequencer::planItem(item, options, sequencer::SectionContext{run_.sectionState, run_.is64},
-                               detection::detect);
+    sequencer::ItemPlan plan = sequencer::planItem(
+        item, options, sequencer::SectionContext{run_.sectionState, run_.is64}, detection::detect);
+    if (plan.action == sequencer::ItemAction::Run && !options.url.empty() && copiedItemFile(options.exec).empty() &&
+        !onTheMedium(options.exec)) {
+        plan.download = true;
+        if (const SealEntry* sealed = SealGuard::process().entryOf(options.exec)) {
+            plan.downloadSize = sealed->size;
+        }
+    }
+    return plan;
 }
 
 // Judged as an item that succeeded and asks for no restart: it counts as done, and an earlier

@@ -28,6 +28,12 @@ std::wstring itemJson(const ItemPlan& item)
     if (!item.detectError.empty()) {
         text += L", " + member(L"detectError", quoted(item.detectError));
     }
+    if (item.download) {
+        text += L", " + member(L"download", L"true");
+        if (item.downloadSize != 0) {
+            text += L", " + member(L"size", Format(L"%I64u", item.downloadSize));
+        }
+    }
     return text + L", " + member(L"restart", quoted(item.restart)) + L"}";
 }
 

@@ -31,6 +31,8 @@ struct ItemPlan {
     std::wstring found;        // what the condition found
     std::wstring detectError;  // why the condition could not be decided (the item then runs)
     std::wstring restart;      // what its restart option asks for: "always", "auto" or "none"
+    bool download = false;     // its file is fetched from the web before it runs
+    unsigned long long downloadSize = 0;  // what the seal says of that file's size; 0: not known
 };
 
 struct Refusal {

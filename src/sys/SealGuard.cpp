@@ -2,6 +2,7 @@
 
 #include "base/TextCase.h"
 #include "log/Format.h"
+#include "setupfile/FetchedFiles.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ bool SealGuard::checkAtStart(const Places& places)
         makeFolder(cacheFolder_.substr(0, cacheFolder_.size() - 1));
     }
     checkHeld(setupFileName_, places.setupFile);
+    noteFetchedFiles();
     for (const wchar_t* library : kLibraries) {
         checkHeld(library, places.libraryFolder + library);
     }
@@ -130,6 +132,11 @@ void SealGuard::checkItemAtStart(const SealEntry& entry, const Places& places)
     SealedFile file = checkFile(entry, places.itemFolder + entry.name);
     if (places.permanentFolder && file.result() == SealedFile::Result::Missing) {
         startLines_.push_back(L"Sealed file not copied here: " + entry.name + L" (checked if its item runs)");
+        return;
+    }
+    if (file.result() == SealedFile::Result::Missing && fetched(entry.name)) {
+        startLines_.push_back(L"Sealed file not on the medium: " + entry.name +
+                              L" (fetched from its item's url and checked if its item runs)");
         return;
     }
     note(file);
@@ -246,4 +253,34 @@ SealGuard::ItemFile SealGuard::checkItem(const std::wstring& exec, const std::ws
         item.held = file.takeHandle();
     }
     return item;
+}
+
+// The setup file, as checked, says which of the suite's files its items fetch from the web: those
+// may be missing from the medium.
+void SealGuard::noteFetchedFiles()
+{
+    fetched_.clear();
+    const std::wstring setupFile = heldPath(setupFileName_);
+    if (setupFile.empty()) {
+        return;
+    }
+    for (const std::wstring& name : FetchedFiles::of(setupFile)) {
+        fetched_.push_back(textcase::upper(name));
+    }
+}
+
+bool SealGuard::fetched(const std::wstring& name) const
+{
+    const std::wstring upper = textcase::upper(name);
+    for (const std::wstring& file : fetched_) {
+        if (file == upper) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const SealEntry* SealGuard::entryOf(const std::wstring& name) const
+{
+    return seal_.state() == SuiteSeal::State::Sealed ? seal_.record().find(name) : nullptr;
 }

@@ -65,6 +65,11 @@ public:
     std::wstring heldPath(const std::wstring& name) const;
     // Whether a verified copy of the file was made in the permanent folder (nothing else copies it).
     bool cached(const std::wstring& name) const;
+    // Whether the checked setup file has an item that fetches the file from the web.
+    bool fetched(const std::wstring& name) const;
+    // The seal's entry for a file of the suite; null when the suite is not sealed or the seal does
+    // not name it.
+    const SealEntry* entryOf(const std::wstring& name) const;
 
     // Puts the verified copies in place under their own names in the permanent folder and holds
     // them there (nothing to do without copies). False when one cannot be put in place; `lines`
@@ -96,6 +101,7 @@ private:
     const Held* findHeld(const std::wstring& name) const;
     void makeFolder(const std::wstring& folder);
     void discardCopies();
+    void noteFetchedFiles();
 
     SuiteSeal seal_;
     std::wstring setupFileName_;
@@ -104,4 +110,5 @@ private:
     std::vector<std::wstring> refused_;
     std::vector<Held> held_;
     std::vector<std::wstring> madeFolders_;
+    std::vector<std::wstring> fetched_;  // upper case: files the items fetch, which the medium may lack
 };
