@@ -1,0 +1,54 @@
+#include "ui/SizeText.h"
+
+#include "ui/TextArguments.h"
+
+namespace {
+
+constexpr unsigned long long kKilobyte = 1024;
+constexpr int kLargestUnit = 3;
+
+// The number in decimal digits (without the C library's formatting, which would weigh on the
+// program's size).
+std::wstring digits(unsigned long long number)
+{
+    std::wstring text;
+    do {
+        text.insert(text.begin(), static_cast<wchar_t>(L'0' + number % 10));
+        number /= 10;
+    } while (number != 0);
+    return text;
+}
+
+const std::wstring& pattern(const SizeUnits& units, int unit)
+{
+    switch (unit) {
+    case 0:
+        return units.bytes;
+    case 1:
+        return units.kilobytes;
+    case 2:
+        return units.megabytes;
+    default:
+        return units.gigabytes;
+    }
+}
+
+}  // namespace
+
+std::wstring FormatSize(unsigned long long bytes, const SizeUnits& units)
+{
+    int unit = 0;
+    unsigned long long unitBytes = 1;
+    while (unit < kLargestUnit && bytes / unitBytes >= kKilobyte) {
+        unitBytes *= kKilobyte;
+        ++unit;
+    }
+    const unsigned long long whole = bytes / unitBytes;
+    std::wstring number = digits(whole);
+    if (unit > 0 && whole < 10) {
+        // The rest is below a gigabyte: ten times it stays far within 64 bits.
+        const unsigned long long tenths = bytes % unitBytes * 10 / unitBytes;
+        number += units.decimalSeparator + digits(tenths);
+    }
+    return FillArguments(pattern(units, unit), {number});
+}
