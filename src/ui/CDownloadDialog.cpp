@@ -101,10 +101,21 @@ void CDownloadDialog::close()
     thread_.reset();
 }
 
+std::wstring CDownloadDialog::rightToLeftLine(const std::wstring& line)
+{
+    return L"\u202B" + line + L"\u202C";
+}
+
+std::wstring CDownloadDialog::lineText(const std::wstring& line) const
+{
+    return mirrored_ ? rightToLeftLine(line) : line;
+}
+
 BOOL CDownloadDialog::OnInitDialog()
 {
     HWND dialog = window();
-    if ((GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0) {
+    mirrored_ = (GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+    if (mirrored_) {
         for (const int id : {kItemLineId, kBytesLineId, kCancelId}) {
             WindowLayout::readRightToLeft(item(id));
         }
@@ -126,7 +137,7 @@ void CDownloadDialog::setTexts()
 {
     HWND dialog = window();
     SetWindowTextW(dialog, caption_.c_str());
-    SetDlgItemTextW(dialog, kItemLineId, ItemLine(wording_, itemName_).c_str());
+    SetDlgItemTextW(dialog, kItemLineId, lineText(ItemLine(wording_, itemName_)).c_str());
     SetDlgItemTextW(dialog, kCancelId, cancelText_.c_str());
 }
 
@@ -141,7 +152,7 @@ void CDownloadDialog::showProgress()
     }
     std::wstring line = BytesLine(wording_, progress);
     if (line != shownLine_) {
-        SetDlgItemTextW(window(), kBytesLineId, line.c_str());
+        SetDlgItemTextW(window(), kBytesLineId, lineText(line).c_str());
         shownLine_ = std::move(line);
     }
     showBar(progress);

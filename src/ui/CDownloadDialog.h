@@ -19,10 +19,13 @@
 class CDownloadDialog : public DialogWindow {
 public:
     static constexpr unsigned kTemplateId = 147;
-    static constexpr int kItemLineId = 1010;
-    static constexpr int kProgressBarId = 1000;
-    static constexpr int kBytesLineId = 1011;
-    static constexpr int kCancelId = IDCANCEL;
+    // The template's controls, top to bottom.
+    enum Control : int { kItemLineId = 1010, kProgressBarId = 1000, kBytesLineId = 1011, kCancelId = IDCANCEL };
+
+    // A line as a mirrored window shows it: inside a right-to-left embedding, so that a line that
+    // opens with a number or a Latin word still reads from the right where a control takes the
+    // reading order from its text rather than from its right-to-left reading style.
+    static std::wstring rightToLeftLine(const std::wstring& line);
 
     CDownloadDialog();
     // The window's thread uses the object: it is closed first.
@@ -45,6 +48,7 @@ protected:
 private:
     static DWORD WINAPI threadMain(LPVOID dialog);
     void setTexts();
+    std::wstring lineText(const std::wstring& line) const;
     void showProgress();
     void showBar(const DownloadProgress& progress);
     void cancel();
@@ -66,6 +70,7 @@ private:
     // The window's thread alone.
     std::wstring shownLine_;
     bool marquee_ = false;
+    bool mirrored_ = false;
 
     UniqueHandle ready_;
     UniqueHandle thread_;

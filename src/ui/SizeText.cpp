@@ -1,23 +1,12 @@
 #include "ui/SizeText.h"
 
+#include "base/DecimalText.h"
 #include "ui/TextArguments.h"
 
 namespace {
 
 constexpr unsigned long long kKilobyte = 1024;
 constexpr int kLargestUnit = 3;
-
-// The number in decimal digits (without the C library's formatting, which would weigh on the
-// program's size).
-std::wstring digits(unsigned long long number)
-{
-    std::wstring text;
-    do {
-        text.insert(text.begin(), static_cast<wchar_t>(L'0' + number % 10));
-        number /= 10;
-    } while (number != 0);
-    return text;
-}
 
 const std::wstring& pattern(const SizeUnits& units, int unit)
 {
@@ -44,11 +33,11 @@ std::wstring FormatSize(unsigned long long bytes, const SizeUnits& units)
         ++unit;
     }
     const unsigned long long whole = bytes / unitBytes;
-    std::wstring number = digits(whole);
+    std::wstring number = DecimalText(whole);
     if (unit > 0 && whole < 10) {
         // The rest is below a gigabyte: ten times it stays far within 64 bits.
         const unsigned long long tenths = bytes % unitBytes * 10 / unitBytes;
-        number += units.decimalSeparator + digits(tenths);
+        number += units.decimalSeparator + DecimalText(tenths);
     }
     return FillArguments(pattern(units, unit), {number});
 }

@@ -58,12 +58,12 @@ const ExpectedDialog kProgressDialog = {
 
 // No system menu; the two lines cut off with an ellipsis, and "&" in an item's name shown as it is.
 const ExpectedDialog kDownloadDialog = {
-    147, 0x80C002C8, 0x00000008, 300, 55, L"", 8, 400, 1, L"MS Shell Dlg",
+    147, 0x80C002C8, 0x00000008, 320, 55, L"", 8, 400, 1, L"MS Shell Dlg",
     {
-        {1010, L"static", L"", 0x50004080, 0, 7, 7, 286, 8},
-        {1000, L"msctls_progress32", L"", 0x50800000, 0, 7, 19, 286, 10},
-        {1011, L"static", L"", 0x50004080, 0, 7, 37, 222, 8},
-        {IDCANCEL, L"button", L"[Cancel]", 0x50010000, 0, 236, 34, 57, 14},
+        {1010, L"static", L"", 0x50004080, 0, 7, 7, 306, 8},
+        {1000, L"msctls_progress32", L"", 0x50800000, 0, 7, 19, 306, 10},
+        {1011, L"static", L"", 0x50004080, 0, 7, 37, 242, 8},
+        {IDCANCEL, L"button", L"[Cancel]", 0x50010000, 0, 256, 34, 57, 14},
     },
 };
 

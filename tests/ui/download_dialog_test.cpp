@@ -26,7 +26,15 @@ const wchar_t* const kItem = L"Runtime 2.0";
 const wchar_t* const kBegin = L"CDlgManager::beginDownload";
 const wchar_t* const kCancelled = L"Download cancelled by the user";
 
-class DownloadDialog : public uitest::UiTest {};
+class DownloadDialog : public uitest::UiTest {
+protected:
+    // Begins the item's download and finds its window as a person sees it; null when none came.
+    static HWND begin(CDlgManager& manager, const wchar_t* item = kItem)
+    {
+        manager.beginDownload(L"Download probe", item);
+        return dw::waitFor(L"Download probe").window;
+    }
+};
 
 // Shown: on a thread of its own, topmost, centred, without a system menu, the suite's name as its
 // caption, the item's line, nothing done yet, and Cancel. The numbers handed over appear in the
@@ -81,8 +89,7 @@ TEST_F(DownloadDialog, AFloodOfNumbersEndsOnTheLatest)
 {
     SKIP_UNLESS_CONCURRENT_THREADS_RELIABLE();
     CDlgManager manager;
-    manager.beginDownload(L"Download probe", kItem);
-    const HWND window = dw::waitFor(L"Download probe").window;
+    const HWND window = begin(manager);
     ASSERT_NE(window, nullptr);
     for (unsigned long long done = 1; done <= 3000; ++done) {
         ASSERT_TRUE(manager.showDownloadProgress(done * KB, 3000 * KB, done));
@@ -110,8 +117,7 @@ TEST_F(DownloadDialog, CancelMakesTheProgressCallAnswerFalse)
         SCOPED_TRACE(way.name);
         CDlgManager manager;
         const TestLog log;
-        manager.beginDownload(L"Download probe", kItem);
-        const HWND window = dw::waitFor(L"Download probe").window;
+        const HWND window = begin(manager);
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(manager.showDownloadProgress(MB, 10 * MB, KB));
 
@@ -170,15 +176,13 @@ TEST_F(DownloadDialog, ASecondItemReplacesTheWindow)
 {
     SKIP_UNLESS_CONCURRENT_THREADS_RELIABLE();
     CDlgManager manager;
-    manager.beginDownload(L"Download probe", kItem);
-    const HWND first = dw::waitFor(L"Download probe").window;
+    const HWND first = begin(manager);
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(Responder::press(first, IDCANCEL));
     ASSERT_TRUE(waitUntil([&] { return !manager.showDownloadProgress(MB, 10 * MB, KB); }, 5000));
 
-    manager.beginDownload(L"Download probe", L"Driver pack");
+    const HWND second = begin(manager, L"Driver pack");
     EXPECT_FALSE(IsWindow(first));
-    const HWND second = dw::waitFor(L"Download probe").window;
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(dw::itemLine(second), L"Downloading Driver pack");
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(second, IDCANCEL)));

@@ -17,13 +17,10 @@ constexpr unsigned long long KB = 1024;
 constexpr unsigned long long MB = 1024 * KB;
 constexpr unsigned long long GB = 1024 * MB;
 
-constexpr LANGID kEnglish = 1033;
-constexpr LANGID kFrench = 1036;
-constexpr LANGID kRussian = 1049;
-constexpr LANGID kFinnish = 1035;
-constexpr LANGID kArabic = 1025;
-constexpr LANGID kHebrew = 1037;
-constexpr LANGID kJapanese = 1041;
+enum Language : LANGID {
+    kEnglish = 1033, kGerman = 1031, kFrench = 1036, kRussian = 1049, kFinnish = 1035,
+    kArabic = 1025, kHebrew = 1037, kJapanese = 1041,
+};
 
 DownloadWording wordingOf(LANGID language)
 {
@@ -125,7 +122,7 @@ TEST_F(DownloadText, BytesLineWithAndWithoutTheTotal)
 TEST_F(DownloadText, ItemLineNamesTheItemInTheLanguagesOrder)
 {
     EXPECT_EQ(ItemLine(wordingOf(kEnglish), L"Runtime 2.0"), L"Downloading Runtime 2.0");
-    EXPECT_EQ(ItemLine(wordingOf(7), L"Runtime 2.0"), L"Runtime 2.0 wird heruntergeladen");
+    EXPECT_EQ(ItemLine(wordingOf(kGerman), L"Runtime 2.0"), L"Runtime 2.0 wird heruntergeladen");
     EXPECT_EQ(ItemLine(wordingOf(kArabic), L"Runtime 2.0"), L"\u062C\u0627\u0631\u064D \u062A\u0646\u0632\u064A\u0644 Runtime 2.0");
 }
 
