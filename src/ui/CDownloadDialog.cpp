@@ -125,9 +125,10 @@ BOOL CDownloadDialog::OnInitDialog()
     marquee_ = false;
     shownLine_.clear();
     showProgress();
-    WindowLayout::showTopmostCentred(dialog);
     if (closing_.load()) {
-        endDialog(0);
+        endDialog(0);  // closed before it was made: it ends unseen
+    } else {
+        WindowLayout::showTopmostCentred(dialog);
     }
     SetEvent(ready_.get());
     return TRUE;
