@@ -1,5 +1,6 @@
 #include "base/SealRecord.h"
 
+#include "base/DecimalText.h"
 #include "base/TextCase.h"
 
 #include <cstring>
@@ -9,16 +10,6 @@ namespace {
 const wchar_t kHeader[] = L"SETUP SEAL 1";
 const wchar_t kEnd[] = L"END\t";
 const wchar_t kLineEnd[] = L"\r\n";
-
-std::wstring decimal(unsigned long long value)
-{
-    std::wstring digits;
-    do {
-        digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + value % 10));
-        value /= 10;
-    } while (value != 0);
-    return digits;
-}
 
 // Digits only, at most 2^63 - 1 (no file is larger).
 std::optional<unsigned long long> parseDecimal(const std::wstring& text)
@@ -72,7 +63,7 @@ std::wstring body(const std::vector<SealEntry>& entries)
 {
     std::wstring text = std::wstring(kHeader) + kLineEnd;
     for (const SealEntry& entry : entries) {
-        text += decimal(entry.size) + L"\t" + Sha256::hex(entry.digest) + L"\t" + entry.name + kLineEnd;
+        text += DecimalText(entry.size) + L"\t" + Sha256::hex(entry.digest) + L"\t" + entry.name + kLineEnd;
     }
     return text;
 }

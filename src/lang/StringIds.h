@@ -43,5 +43,14 @@ constexpr unsigned kInstalledExceptFailed = 171;   // installed except these fai
 constexpr unsigned kSealBroken = 172;              // the files were changed after they were sealed (file follows)
 constexpr unsigned kItemsFailed = 173;             // these components failed (list follows)
 constexpr unsigned kLogFileTells = 174;            // the log file tells what went wrong (name follows)
+// The download window: its lines take arguments, %1, %2 and %3, which Setup fills in itself.
+constexpr unsigned kDownloading = 175;             // "Downloading %1" (the item's name)
+constexpr unsigned kDoneOfTotal = 176;             // "%1 of %2 (%3/s)": done, total, speed
+constexpr unsigned kDoneOnly = 177;                // "%1 (%2/s)": done, speed (the total unknown)
+constexpr unsigned kBytes = 178;                   // "%1 bytes"
+constexpr unsigned kKilobytes = 179;               // "%1 KB"
+constexpr unsigned kMegabytes = 180;               // "%1 MB"
+constexpr unsigned kGigabytes = 181;               // "%1 GB"
+constexpr unsigned kDecimalSeparator = 182;        // "." (between a number's whole part and its tenths)
 
 }  // namespace stringid

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/RunSwitches.h"
+#include "ui/CDownloadDialog.h"
 #include "ui/CInstallFinishDialog.h"
 #include "ui/CProgressDialog.h"
 
@@ -11,9 +12,10 @@
 #include <string>
 #include <vector>
 
-// The owner of Setup's dialogs: the three progress dialogs and the finish dialog. It asks every
-// question and tells every outcome of a sequence through localised message boxes, logs the answer
-// and turns it into a bool. While a box is up, the bar of the main progress dialog is frozen.
+// The owner of Setup's dialogs: the three progress dialogs, the download's window and the finish
+// dialog. It asks every question and tells every outcome of a sequence through localised message
+// boxes, logs the answer and turns it into a bool. While a box is up, the bar of the main progress
+// dialog is frozen.
 class CDlgManager {
 public:
     // Shows one message box: text, caption, type -> the button pressed (0 when it failed).
@@ -52,6 +54,15 @@ public:
     void showSealRefusal(const std::vector<std::wstring>& files, const std::wstring& caption, bool localised);
     // Tells, in Setup's own English, that the setup file is faulty (`message` says how).
     void showSetupFileRefusal(const std::wstring& message, const std::wstring& caption);
+
+    // Shows the download's window for the item (nothing under /quiet); `caption` is the suite's name.
+    void beginDownload(const std::wstring& caption, const std::wstring& itemName);
+    // Updates it: `total` 0 when unknown. False once the person pressed Cancel (or closed the
+    // window). Called from the thread that began the download, up to about 10 times a second: it
+    // hands the numbers to the window's thread and returns at once.
+    bool showDownloadProgress(unsigned long long done, unsigned long long total, unsigned long long bytesPerSecond);
+    // Closes the window at once.
+    void endDownload();
 
     // An unattended run: every question gets its fixed answer and every message is logged, without
     // a window (Yes and OK; the restart question Yes unless `noRestart`); no finish dialog; and in
@@ -98,6 +109,7 @@ private:
     std::unique_ptr<CProgressDialog> progressDialog_;
     std::unique_ptr<CProgressDialog> itemProgressDialog_;
     std::unique_ptr<CProgressDialog> rollBackProgressDialog_;
+    std::unique_ptr<CDownloadDialog> downloadDialog_;
     std::unique_ptr<CInstallFinishDialog> installFinishDialog_;
     MessageBoxFunction messageBox_;
     FinishDialogFunction finishDialog_;

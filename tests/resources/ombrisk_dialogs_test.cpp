@@ -1,4 +1,4 @@
-// Dialog templates 104 (finish dialog) and 146 (progress dialog) of Ombrisk.dll.
+// Dialog templates 104 (finish dialog), 146 (progress dialog) and 147 (download window) of Ombrisk.dll.
 #include "resource_library.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +55,19 @@ const ExpectedDialog kProgressDialog = {
         {1001, L"static", L"#128", 0x50000003, 0, 7, 7, 20, 20},
     },
 };
+
+// No system menu; the two lines cut off with an ellipsis, and "&" in an item's name shown as it is.
+const ExpectedDialog kDownloadDialog = {
+    147, 0x80C002C8, 0x00000008, 320, 55, L"", 8, 400, 1, L"MS Shell Dlg",
+    {
+        {1010, L"static", L"", 0x50004080, 0, 7, 7, 306, 8},
+        {1000, L"msctls_progress32", L"", 0x50800000, 0, 7, 19, 306, 10},
+        {1011, L"static", L"", 0x50004080, 0, 7, 37, 242, 8},
+        {IDCANCEL, L"button", L"[Cancel]", 0x50010000, 0, 256, 34, 57, 14},
+    },
+};
+
+const ExpectedDialog* const kDialogs[] = {&kFinishDialog, &kProgressDialog, &kDownloadDialog};
 
 std::wstring lower(std::wstring text)
 {
@@ -115,17 +128,17 @@ protected:
     void SetUp() override { ASSERT_NE(library_.get(), nullptr) << "Ombrisk.dll not loaded, error " << library_.error(); }
 };
 
-TEST_F(OmbriskDialogs, BothTemplatesExistInAllLanguages)
+TEST_F(OmbriskDialogs, EveryTemplateExistsInAllLanguages)
 {
-    EXPECT_EQ(resourceNames(library_.get(), MAKEINTRESOURCEW(5)), (std::set<ULONG_PTR>{104, 146}));
-    for (WORD id : {104, 146})
+    EXPECT_EQ(resourceNames(library_.get(), MAKEINTRESOURCEW(5)), (std::set<ULONG_PTR>{104, 146, 147}));
+    for (WORD id : {104, 146, 147})
         EXPECT_EQ(resourceLanguages(library_.get(), MAKEINTRESOURCEW(5), MAKEINTRESOURCEW(id)), allLanguageIds())
             << "dialog " << id;
 }
 
 TEST_F(OmbriskDialogs, EnglishTemplatesHaveTheirControlsStylesAndRectangles)
 {
-    for (const ExpectedDialog* expected : {&kFinishDialog, &kProgressDialog}) {
+    for (const ExpectedDialog* expected : kDialogs) {
         std::optional<Dialog> dialog = loadDialog(library_.get(), expected->id, kEnglishUS);
         ASSERT_TRUE(dialog.has_value()) << "dialog " << expected->id << " missing or not an extended template";
         EXPECT_EQ(layout(*dialog), layout(*expected)) << "dialog " << expected->id;
@@ -144,7 +157,7 @@ protected:
 // only Arabic and Hebrew add the right-to-left layout.
 TEST_P(OmbriskLanguageDialogs, MatchEnglishAndMirrorOnlyRightToLeftLanguages)
 {
-    for (const ExpectedDialog* expected : {&kFinishDialog, &kProgressDialog}) {
+    for (const ExpectedDialog* expected : kDialogs) {
         std::optional<Dialog> english = loadDialog(library_.get(), expected->id, kEnglishUS);
         std::optional<Dialog> dialog = loadDialog(library_.get(), expected->id, GetParam().id);
         ASSERT_TRUE(english && dialog) << "dialog " << expected->id;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -61,7 +64,23 @@ const std::map<UINT, std::wstring> kEnglish = {
           L"The changed or missing file:"},
     {173, L"The following components of [ProductName] failed:"},
     {174, L"The log file tells what went wrong:"},
+    {175, L"Downloading %1"},
+    {176, L"%1 of %2 (%3/s)"},
+    {177, L"%1 (%2/s)"},
+    {178, L"%1 bytes"},
+    {179, L"%1 KB"},
+    {180, L"%1 MB"},
+    {181, L"%1 GB"},
+    {182, L"."},
 };
+
+// The download window's texts, which Setup fills with arguments ("%1" ...) in place of names.
+constexpr UINT kDownloadTexts[] = {175, 176, 177, 178, 179, 180, 181, 182};
+constexpr UINT kUnitTexts[] = {178, 179, 180, 181};
+constexpr UINT kDecimalSeparator = 182;
+
+// The string blocks the table occupies: identifiers 96-111 and 128-191.
+constexpr WORD kBlocks[] = {7, 9, 10, 11, 12};
 
 size_t occurrences(const std::wstring& text, const std::wstring& part)
 {
@@ -77,10 +96,10 @@ protected:
     void SetUp() override { ASSERT_NE(library_.get(), nullptr) << "Ombrisk.dll not loaded, error " << library_.error(); }
 };
 
-TEST_F(OmbriskStrings, TableOccupiesBlocks7To11ExceptBlock8InAllLanguages)
+TEST_F(OmbriskStrings, TableOccupiesBlocks7To12ExceptBlock8InAllLanguages)
 {
-    EXPECT_EQ(resourceNames(library_.get(), MAKEINTRESOURCEW(6)), (std::set<ULONG_PTR>{7, 9, 10, 11}));
-    for (WORD block : {7, 9, 10, 11}) {
+    EXPECT_EQ(resourceNames(library_.get(), MAKEINTRESOURCEW(6)), (std::set<ULONG_PTR>(std::begin(kBlocks), std::end(kBlocks))));
+    for (WORD block : kBlocks) {
         EXPECT_EQ(resourceLanguages(library_.get(), MAKEINTRESOURCEW(6), MAKEINTRESOURCEW(block)), allLanguageIds())
             << "string block " << block;
     }
@@ -117,7 +136,7 @@ TEST_F(OmbriskStrings, LookupFallsBackFromSpecificToNeutralEntry)
         {0x0C0C, 0x0C0C},  // French (Canada) has its own entry
     };
     for (const Case& c : cases) {
-        for (WORD block : {7, 9, 10, 11}) {
+        for (WORD block : kBlocks) {
             auto asked = resourceBytes(library_.get(), MAKEINTRESOURCEW(6), MAKEINTRESOURCEW(block), c.asked);
             auto entry = resourceBytes(library_.get(), MAKEINTRESOURCEW(6), MAKEINTRESOURCEW(block), c.entry);
             ASSERT_TRUE(asked && entry) << std::hex << "language 0x" << c.asked << ", block " << std::dec << block;
@@ -154,6 +173,42 @@ TEST_F(OmbriskStrings, FinnishInflectsTheProductNameOneWay)
               std::wstring::npos);
 }
 
+// Languages write sizes their own way: the units their users read elsewhere in Windows, and the
+// decimal separator of their numbers.
+TEST_F(OmbriskStrings, LanguagesWriteSizesTheirOwnWay)
+{
+    struct Case {
+        LANGID language;
+        const char* name;
+        std::vector<std::wstring> units;  // bytes, KB, MB, GB
+        const wchar_t* separator;
+    };
+    const Case cases[] = {
+        {0x0409, "English (United States)", {L"%1 bytes", L"%1 KB", L"%1 MB", L"%1 GB"}, L"."},
+        {0x000C, "French", {L"%1\u00A0o", L"%1\u00A0Ko", L"%1\u00A0Mo", L"%1\u00A0Go"}, L","},
+        {0x0C0C, "French (Canada)", {L"%1\u00A0o", L"%1\u00A0Ko", L"%1\u00A0Mo", L"%1\u00A0Go"}, L","},
+        {0x0019, "Russian", {L"%1 \u0431\u0430\u0439\u0442", L"%1 \u041A\u0411", L"%1 \u041C\u0411", L"%1 \u0413\u0411"}, L","},
+        {0x0007, "German", {L"%1 Bytes", L"%1 KB", L"%1 MB", L"%1 GB"}, L","},
+        {0x000B, "Finnish", {L"%1 tavua", L"%1 kt", L"%1 Mt", L"%1 Gt"}, L","},
+        {0x0013, "Dutch", {L"%1 bytes", L"%1 kB", L"%1 MB", L"%1 GB"}, L","},
+        {0x000A, "Spanish", {L"%1 bytes", L"%1 KB", L"%1 MB", L"%1 GB"}, L","},
+        {0x080A, "Spanish (Mexico)", {L"%1 bytes", L"%1 KB", L"%1 MB", L"%1 GB"}, L"."},
+        {0x0001, "Arabic",
+         {L"%1 \u0628\u0627\u064A\u062A", L"%1 \u0643\u064A\u0644\u0648\u0628\u0627\u064A\u062A",
+          L"%1 \u0645\u064A\u062C\u0627\u0628\u0627\u064A\u062A",
+          L"%1 \u062C\u064A\u062C\u0627\u0628\u0627\u064A\u062A"},
+         L"."},
+        {0x0011, "Japanese", {L"%1 \u30D0\u30A4\u30C8", L"%1 KB", L"%1 MB", L"%1 GB"}, L"."},
+        {0x0804, "Chinese (PRC)", {L"%1 \u5B57\u8282", L"%1 KB", L"%1 MB", L"%1 GB"}, L"."},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::wstring> units;
+        for (const UINT id : kUnitTexts) units.push_back(loadString(library_.get(), id, c.language).value_or(L""));
+        EXPECT_EQ(units, c.units) << c.name;
+        EXPECT_EQ(loadString(library_.get(), kDecimalSeparator, c.language).value_or(L""), c.separator) << c.name;
+    }
+}
+
 class OmbriskLanguageStrings : public ::testing::TestWithParam<Language> {
 protected:
     DataModule library_{L"Ombrisk.dll"};
@@ -164,7 +219,7 @@ protected:
 // Every identifier of the table is there and not empty; the rest of its blocks is empty.
 TEST_P(OmbriskLanguageStrings, HoldsExactlyTheTableIdentifiers)
 {
-    for (WORD block : {7, 9, 10, 11}) {
+    for (WORD block : kBlocks) {
         for (UINT id = (block - 1) * 16u; id < block * 16u; ++id) {
             std::optional<std::wstring> text = loadString(library_.get(), id, GetParam().id);
             ASSERT_TRUE(text.has_value()) << "string block of " << id << " unreadable";
@@ -196,6 +251,43 @@ TEST_P(OmbriskLanguageStrings, KeepsThePlaceholdersOfTheEnglishText)
         }
         EXPECT_EQ(occurrences(text, L"["), occurrences(text, L"]")) << "string " << id << ": " << utf8(text);
     }
+}
+
+// The download window's texts keep the arguments of the English ones, each as often: Setup fills
+// in the item's name, the sizes and the speed, and a language that dropped one would lose it.
+TEST_P(OmbriskLanguageStrings, DownloadTextsKeepTheArgumentsOfTheEnglishText)
+{
+    for (const UINT id : kDownloadTexts) {
+        const std::wstring& english = kEnglish.at(id);
+        const std::wstring text = loadString(library_.get(), id, GetParam().id).value_or(L"");
+        for (wchar_t digit = L'1'; digit <= L'9'; ++digit) {
+            const std::wstring argument{L'%', digit};
+            EXPECT_EQ(occurrences(text, argument), occurrences(english, argument))
+                << "string " << id << ", argument " << utf8(argument) << ": " << utf8(text);
+        }
+    }
+}
+
+// The four units are four different words beside the number, and the decimal separator is one
+// sign, a point or a comma.
+TEST_P(OmbriskLanguageStrings, UnitsDifferAndTheDecimalSeparatorIsOneSign)
+{
+    std::set<std::wstring> words;
+    for (const UINT id : kUnitTexts) {
+        const std::wstring text = loadString(library_.get(), id, GetParam().id).value_or(L"");
+        ASSERT_EQ(occurrences(text, L"%1"), 1u) << "string " << id << ": " << utf8(text);
+        std::wstring word = text;
+        word.erase(word.find(L"%1"), 2);
+        const wchar_t* const blanks = L" \u00A0";
+        word.erase(0, word.find_first_not_of(blanks));
+        word.erase(word.find_last_not_of(blanks) + 1);
+        EXPECT_FALSE(word.empty()) << "string " << id;
+        EXPECT_EQ(word.find_first_of(L"%0123456789"), std::wstring::npos) << "string " << id << ": " << utf8(word);
+        words.insert(word);
+    }
+    EXPECT_EQ(words.size(), std::size(kUnitTexts));
+    const std::wstring separator = loadString(library_.get(), kDecimalSeparator, GetParam().id).value_or(L"");
+    EXPECT_TRUE(separator == L"." || separator == L",") << utf8(separator);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLanguages, OmbriskLanguageStrings, ::testing::ValuesIn(kLanguages),

@@ -1,10 +1,11 @@
-// The two dialogs in the languages of the resource library: their texts fit their controls, the
+// The dialogs in the languages of the resource library: their texts fit their controls, the
 // controls lie within their dialog, right-to-left languages are mirrored with their own picture,
 // and pictures of them are saved for a person to look at (<build>/screenshots/). The same tests
-// run once more at 120, 144 and 192 dots per inch (in English, Arabic and Japanese), in programs
-// started after the prefix's density was set; and a dialog moved to a monitor of another density
-// lays itself out again.
+// run once more at 120, 144 and 192 dots per inch (in English, Arabic and Japanese; the download
+// window in the languages it is pictured in), in programs started after the prefix's density was
+// set; and a dialog moved to a monitor of another density lays itself out again.
 #include "ui/BitmapPixels.h"
+#include "ui/DownloadWindow.h"
 #include "ui/ModalAnswerer.h"
 #include "ui/ProgressWindow.h"
 #include "ui/UiTestEnvironment.h"
@@ -16,7 +17,9 @@
 #include "support/TestFiles.h"
 #include "support/TestPlatform.h"
 #include "ui/CDlgManager.h"
+#include "ui/CDownloadDialog.h"
 #include "ui/CProgressDialog.h"
+#include "ui/DownloadText.h"
 #include "ui/PictureLibrary.h"
 #include "ui/PointFont.h"
 #include "ui/ProductName.h"
@@ -26,6 +29,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -46,6 +50,16 @@ const LANGID kAllLanguages[] = {1,    5,    6,    7,    8,    10,   11,   12,   
 // The languages checked at another density: left to right, right to left, East Asian.
 const LANGID kDensityLanguages[] = {1033, 1, 17};
 
+// A download as the window shows it at its widest: four digits in every number.
+constexpr unsigned long long kMegabyte = 1024 * 1024;
+const DownloadProgress kLongestProgress{1000 * kMegabyte, 1023 * kMegabyte, 1023 * 1024};
+const wchar_t* const kDownloadItem = L"Vellacor Device Drivers 4.2";
+
+// The languages whose download window is pictured, and checked at every density: the longest
+// words (German, Finnish), right to left, East Asian.
+const Language kDownloadPictured[] = {{1033, L"en"}, {7, L"de"},  {11, L"fi"},  {1, L"ar"},
+                                      {13, L"he"},   {17, L"ja"}, {2052, L"zh"}};
+
 // The density a run at another density was started for (SETUP_TEST_DPI); 0 in the main run.
 UINT densityRun()
 {
@@ -59,6 +73,29 @@ std::vector<LANGID> checkedLanguages()
         return std::vector<LANGID>(std::begin(kDensityLanguages), std::end(kDensityLanguages));
     }
     return std::vector<LANGID>(std::begin(kAllLanguages), std::end(kAllLanguages));
+}
+
+const Language* downloadPictured(LANGID language)
+{
+    for (const Language& entry : kDownloadPictured) {
+        if (entry.id == language) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// Every language in the main run; at another density, those the download window is pictured in.
+std::vector<LANGID> downloadCheckedLanguages()
+{
+    if (densityRun() == 0) {
+        return std::vector<LANGID>(std::begin(kAllLanguages), std::end(kAllLanguages));
+    }
+    std::vector<LANGID> languages;
+    for (const Language& entry : kDownloadPictured) {
+        languages.push_back(entry.id);
+    }
+    return languages;
 }
 
 bool pictured(LANGID language)
@@ -98,7 +135,9 @@ bool rightToLeft(LANGID language)
     return primary == LANG_ARABIC || primary == LANG_HEBREW;
 }
 
-std::wstring pictureName(const wchar_t* dialog, const std::wstring& tag)
+// The picture's file: the dialog, the language, the build, the prefix, and the density when one is
+// given (the density of the run by default, none in the main run).
+std::wstring pictureName(const wchar_t* dialog, const std::wstring& tag, UINT density = densityRun())
 {
     const char* prefix = std::getenv("SETUP_TEST_PREFIX");
     const std::wstring bits = sizeof(void*) == 8 ? L"x64" : L"x86";
@@ -106,8 +145,8 @@ std::wstring pictureName(const wchar_t* dialog, const std::wstring& tag)
     if (prefix != nullptr) {
         prefixName = std::wstring(prefix, prefix + std::strlen(prefix));
     }
-    const std::wstring density = densityRun() != 0 ? L"_" + std::to_wstring(densityRun()) + L"dpi" : L"";
-    return uitest::screenshotDir() + dialog + L"_" + tag + L"_" + bits + L"_" + prefixName + density + L".png";
+    const std::wstring densityPart = density != 0 ? L"_" + std::to_wstring(density) + L"dpi" : L"";
+    return uitest::screenshotDir() + dialog + L"_" + tag + L"_" + bits + L"_" + prefixName + densityPart + L".png";
 }
 
 std::wstring windowText(HWND window)
@@ -208,6 +247,80 @@ bool breaksLinesLikeWindows(LANGID language)
     return PRIMARYLANGID(language) != LANG_THAI;
 }
 
+// The download window's texts that need more room than their control has: the two lines, which
+// would end in an ellipsis, and the Cancel button with a margin on either side.
+std::wstring downloadTextsCutOff(HWND window)
+{
+    std::wstring clipped;
+    for (const int id : {CDownloadDialog::kItemLineId, CDownloadDialog::kBytesLineId, CDownloadDialog::kCancelId}) {
+        HWND control = GetDlgItem(window, id);
+        RECT client;
+        GetClientRect(control, &client);
+        const int margin = id == CDownloadDialog::kCancelId ? 2 * GetSystemMetrics(SM_CXEDGE) + 4 : 0;
+        const int needed = textExtent(control, DT_SINGLELINE | DT_NOPREFIX, 0).cx + margin;
+        if (needed > client.right) {
+            clipped += L" " + std::to_wstring(id) + L" needs " + std::to_wstring(needed) + L" of " +
+                       std::to_wstring(client.right) + L" px";
+        }
+    }
+    return clipped;
+}
+
+// The dialog's controls as the screen shows them, in z-order.
+std::vector<RECT> controlRects(HWND dialog)
+{
+    std::vector<RECT> rects;
+    for (HWND control = GetWindow(dialog, GW_CHILD); control != nullptr; control = GetWindow(control, GW_HWNDNEXT)) {
+        rects.push_back(WindowLayout::screenRectInClient(dialog, control));
+    }
+    return rects;
+}
+
+// A dialog moved to a monitor of twice the screen's density (WM_DPICHANGED with the rectangle
+// Windows suggests, twice the size) and back: where it went, and its controls before and after.
+struct DensityMove {
+    RECT suggested{};
+    RECT moved{};
+    std::vector<RECT> before;
+    std::vector<RECT> after;
+};
+
+// Moves the dialog, which may belong to another thread of this program; `atDoubled` looks at it
+// meanwhile.
+DensityMove moveToDoubleDensityAndBack(HWND dialog, const std::function<void()>& atDoubled)
+{
+    const UINT dpi = static_cast<UINT>(screenDpi());
+    DensityMove move;
+    move.before = controlRects(dialog);
+    RECT original;
+    GetWindowRect(dialog, &original);
+    move.suggested = RECT{original.left, original.top, original.left + 2 * (original.right - original.left),
+                          original.top + 2 * (original.bottom - original.top)};
+    SendMessageW(dialog, 0x02E0, MAKEWPARAM(2 * dpi, 2 * dpi), reinterpret_cast<LPARAM>(&move.suggested));
+    GetWindowRect(dialog, &move.moved);
+    atDoubled();
+    SendMessageW(dialog, 0x02E0, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&original));
+    move.after = controlRects(dialog);
+    return move;
+}
+
+// The dialog went where Windows suggested, and its controls came back to their places.
+void expectMovedAndBack(const DensityMove& move)
+{
+    EXPECT_TRUE(EqualRect(&move.moved, &move.suggested)) << "not where Windows suggested";
+    ASSERT_EQ(move.before.size(), move.after.size());
+    for (size_t i = 0; i < move.before.size(); ++i) {
+        EXPECT_TRUE(EqualRect(&move.before[i], &move.after[i])) << "control " << i << " not back in its place";
+    }
+}
+
+LOGFONTW fontOf(HWND control)
+{
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
+    return font;
+}
+
 class DialogLanguages : public uitest::UiTest {
 protected:
     void SetUp() override
@@ -305,6 +418,47 @@ TEST_F(DialogLanguages, ProgressDialogTextFitsAndPictures)
     }
 }
 
+// The download window in every language (at another density, in those it is pictured in): the
+// item's line and the bytes line in the language's words and units, each within its control as
+// the Cancel button's text is, controls within the window, mirrored with right-to-left reading
+// (and the lines in a right-to-left embedding) for Arabic and Hebrew. Pictures are saved at every
+// density, the density in their names.
+TEST_F(DialogLanguages, DownloadWindowTextsFitAndPictures)
+{
+    SKIP_UNLESS_CONCURRENT_THREADS_RELIABLE();
+    for (const LANGID language : downloadCheckedLanguages()) {
+        SCOPED_TRACE(testing::Message() << "language " << language);
+        uitest::setLanguage(language);
+        const DownloadWording wording = DownloadWording::ofCurrentLanguage();
+        CDlgManager manager;
+        manager.beginDownload(ProductName(), kDownloadItem);
+        const HWND window = downloadwindow::waitFor(ProductName()).window;
+        ASSERT_NE(window, nullptr);
+        manager.showDownloadProgress(kLongestProgress.done, kLongestProgress.total, kLongestProgress.bytesPerSecond);
+        const bool mirrored = (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+        EXPECT_EQ(mirrored, rightToLeft(language));
+        const auto shown = [mirrored](const std::wstring& line) {
+            return mirrored ? CDownloadDialog::rightToLeftLine(line) : line;
+        };
+        EXPECT_TRUE(downloadwindow::showsBytesLine(window, shown(BytesLine(wording, kLongestProgress))));
+        EXPECT_EQ(downloadwindow::itemLine(window), shown(ItemLine(wording, kDownloadItem)));
+        EXPECT_NE(downloadwindow::itemLine(window).find(kDownloadItem), std::wstring::npos);
+        EXPECT_EQ(windowText(GetDlgItem(window, IDCANCEL)), CLangUtilities::getInstance().LoadStr(101));
+        for (const int id : {CDownloadDialog::kItemLineId, CDownloadDialog::kBytesLineId}) {
+            EXPECT_EQ((GetWindowLongW(GetDlgItem(window, id), GWL_EXSTYLE) & WS_EX_RTLREADING) != 0, mirrored)
+                << "reading order of " << id;
+        }
+        EXPECT_EQ(controlsOutside(window), L"") << "controls outside the window";
+        if (windowsFonts()) {
+            EXPECT_EQ(downloadTextsCutOff(window), L"") << "texts cut off";
+        }
+        if (const Language* pictured = downloadPictured(language)) {
+            EXPECT_TRUE(saveWindowPicture(window, pictureName(L"download", pictured->tag, screenDpi())));
+        }
+        manager.endDownload();
+    }
+}
+
 // The prefix's density (HKCU\Control Panel\Desktop, LogPixels) for the programs started while
 // the object lives; the one before afterwards.
 class PrefixDensity {
@@ -365,50 +519,60 @@ TEST_F(DialogLanguages, FinishDialogFollowsAMoveToAnotherDensity)
     for (const LANGID language : kDensityLanguages) {
         SCOPED_TRACE(testing::Message() << "language " << language);
         uitest::setLanguage(language);
-        const int dpi = screenDpi();
-        const int doubled = dpi * 2;
+        const int doubled = screenDpi() * 2;
         CDlgManager manager;
-        RECT moved{}, suggested{};
+        DensityMove move;
         LOGFONTW text{}, headline{};
         std::wstring outside, clipped;
-        std::vector<RECT> before, after;
         const ModalAnswerer answerer(ModalAnswerer::steps({[&](HWND dialog) {
-            const auto layout = [dialog] {
-                std::vector<RECT> rects;
-                for (HWND c = GetWindow(dialog, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
-                    rects.push_back(WindowLayout::screenRectInClient(dialog, c));
-                }
-                return rects;
-            };
-            before = layout();
-            RECT original;
-            GetWindowRect(dialog, &original);
-            suggested = RECT{original.left, original.top, original.left + 2 * (original.right - original.left),
-                             original.top + 2 * (original.bottom - original.top)};
-            SendMessageW(dialog, 0x02E0, MAKEWPARAM(doubled, doubled), reinterpret_cast<LPARAM>(&suggested));
-            GetWindowRect(dialog, &moved);
-            GetObjectW(reinterpret_cast<HFONT>(SendDlgItemMessageW(dialog, 1015, WM_GETFONT, 0, 0)), sizeof(text), &text);
-            GetObjectW(reinterpret_cast<HFONT>(SendDlgItemMessageW(dialog, 1013, WM_GETFONT, 0, 0)), sizeof(headline),
-                       &headline);
-            outside = controlsOutside(dialog);
-            clipped = clippedTexts(dialog, {1013, 1014, 1015, 1016}, 1001);
-            SendMessageW(dialog, 0x02E0, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&original));
-            after = layout();
+            move = moveToDoubleDensityAndBack(dialog, [&] {
+                text = fontOf(GetDlgItem(dialog, 1015));
+                headline = fontOf(GetDlgItem(dialog, 1013));
+                outside = controlsOutside(dialog);
+                clipped = clippedTexts(dialog, {1013, 1014, 1015, 1016}, 1001);
+            });
             PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         }}));
         EXPECT_TRUE(manager.showInstallFinishedDialog());
         ASSERT_TRUE(answerer.done());
-        EXPECT_TRUE(EqualRect(&moved, &suggested)) << "not where Windows suggested";
         EXPECT_EQ(text.lfHeight, PointFontHeight(85, doubled));
         EXPECT_EQ(headline.lfHeight, PointFontHeight(120, doubled));
         EXPECT_EQ(outside, L"") << "controls outside the dialog";
         if (windowsFonts()) {
             EXPECT_EQ(clipped, L"") << "texts cut off";
         }
-        ASSERT_EQ(before.size(), after.size());
-        for (size_t i = 0; i < before.size(); ++i) {
-            EXPECT_TRUE(EqualRect(&before[i], &after[i])) << "control " << i << " not back in its place";
+        expectMovedAndBack(move);
+    }
+}
+
+// The download window moved to a monitor of twice the density: its font twice as large, its texts
+// still within their controls and the controls within it; moved back, laid out as before.
+TEST_F(DialogLanguages, DownloadWindowFollowsAMoveToAnotherDensity)
+{
+    SKIP_UNLESS_CONCURRENT_THREADS_RELIABLE();
+    for (const LANGID language : kDensityLanguages) {
+        SCOPED_TRACE(testing::Message() << "language " << language);
+        uitest::setLanguage(language);
+        CDlgManager manager;
+        manager.beginDownload(ProductName(), kDownloadItem);
+        const HWND window = downloadwindow::waitFor(ProductName()).window;
+        ASSERT_NE(window, nullptr);
+        manager.showDownloadProgress(kLongestProgress.done, kLongestProgress.total, kLongestProgress.bytesPerSecond);
+        const LOGFONTW before = fontOf(GetDlgItem(window, CDownloadDialog::kItemLineId));
+        LOGFONTW doubled{};
+        std::wstring outside, clipped;
+        const DensityMove move = moveToDoubleDensityAndBack(window, [&] {
+            doubled = fontOf(GetDlgItem(window, CDownloadDialog::kItemLineId));
+            outside = controlsOutside(window);
+            clipped = downloadTextsCutOff(window);
+        });
+        manager.endDownload();
+        EXPECT_NEAR(doubled.lfHeight, 2 * before.lfHeight, 1);
+        EXPECT_EQ(outside, L"") << "controls outside the window";
+        if (windowsFonts()) {
+            EXPECT_EQ(clipped, L"") << "texts cut off";
         }
+        expectMovedAndBack(move);
     }
 }
 
