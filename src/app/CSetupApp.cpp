@@ -2,6 +2,7 @@
 
 #include "app/PlanFile.h"
 #include "app/SealStart.h"
+#include "app/SuiteLayout.h"
 #include "app/SingleInstance.h"
 #include "app/UnattendedExitCode.h"
 #include "base/CommandLine.h"
@@ -93,9 +94,11 @@ CSetupApp::~CSetupApp() = default;
 
 bool CSetupApp::InitInstance()
 {
-    // A run that only plans changes nothing in the registry, from its first step.
+    // A run that only plans, or only writes a medium, changes nothing in the registry, from its
+    // first step.
     const bool planning = ProcessSwitches().planning();
-    if (planning) {
+    const bool layingOut = ProcessSwitches().layingOut();
+    if (planning || layingOut) {
         Registry::api::set_read_only(true);
     }
     // First of all, the program's own file is held: its copies are the program that runs.
@@ -110,11 +113,15 @@ bool CSetupApp::InitInstance()
     if (known) {
         instance_ = std::make_unique<SingleInstance>(identity->suite.mutexName());
     }
-    // A plan checks the seal as a run does, and makes no verified copies.
-    const bool sealIntact =
-        SealStart::check(seal, known && !planning ? &identity->suite : nullptr) && (imageHeld || !seal.sealed());
+    // A plan checks the seal as a run does, and makes no verified copies; nor does a layout.
+    const bool sealIntact = SealStart::check(seal, known && !planning && !layingOut ? &identity->suite : nullptr) &&
+                            (imageHeld || !seal.sealed());
     for (const std::wstring& line : image.lines()) {
         SETUP_LOG(kFunction, line);
+    }
+    if (layingOut) {
+        layOut(seal, sealIntact);
+        return false;
     }
     if (instance_ && instance_->anotherInstanceRuns()) {
         SETUP_LOG(kFunction, L"One instance is already running. Exit.");
@@ -168,6 +175,21 @@ bool CSetupApp::InitInstance()
     return true;
 }
 
+// A medium of the suite in a folder: nothing of a suite whose files were changed is copied.
+void CSetupApp::layOut(const SealGuard& seal, bool sealIntact)
+{
+    logArguments();
+    const RunSwitches& switches = ProcessSwitches();
+    CDlgManager::getInstance().setAttendance(switches.attendance, true);
+    if (!sealIntact) {
+        SETUP_LOG(kFunction, L"ERROR: The suite's files were changed after its author sealed them: no medium is written");
+        commandExitCode_ = ExitCodeTable::rowOf(RunEnding::SuiteChanged, false).code;
+        return;
+    }
+    chooseLanguage(std::wstring());
+    commandExitCode_ = SuiteLayout(switches.layoutFolder, seal).write();
+}
+
 // The plan of a run that stops before the sequencer starts.
 void CSetupApp::planRefused(const SuiteIdentity& suite, const std::wstring& reason)
 {
@@ -186,12 +208,12 @@ void CSetupApp::planRefused(const SuiteIdentity& suite, const std::wstring& reas
 // The plan goes to the file "/plan" names, in UTF-8; the process ends with its exit code.
 void CSetupApp::writePlan(const sequencer::RunPlan& plan)
 {
-    planExitCode_ = plan.exitCode;
+    commandExitCode_ = plan.exitCode;
     const std::wstring& file = ProcessSwitches().planFile;
     if (!PlanFile::write(file, sequencer::planJson(plan))) {
         SETUP_LOG(kFunction, Format(L"ERROR: The plan could not be written to %s (Windows error code %u)", file.c_str(),
                                     static_cast<unsigned>(GetLastError())));
-        planExitCode_ = 1;
+        commandExitCode_ = 1;
         return;
     }
     SETUP_LOG(kFunction, L"Plan written to " + file);
@@ -233,8 +255,8 @@ void CSetupApp::refuseChangedSuite(const SealGuard& seal, const std::vector<std:
 
 int CSetupApp::ExitInstance()
 {
-    if (planExitCode_) {
-        return *planExitCode_;
+    if (commandExitCode_) {
+        return *commandExitCode_;
     }
     if (outcome_.restartWindows) {
         if (restart_ != nullptr) {

@@ -37,9 +37,11 @@ private:
     void refuseMalformedIdentity(const std::wstring& written);
     void planRefused(const SuiteIdentity& suite, const std::wstring& reason);
     void writePlan(const sequencer::RunPlan& plan);
+    void layOut(const SealGuard& seal, bool sealIntact);
 
     SystemRestart* restart_;
     RunOutcome outcome_;
     std::unique_ptr<SingleInstance> instance_;  // held until the application object ends
-    std::optional<int> planExitCode_;           // a run that only planned ends with its plan's code
+    // A run that only planned, or only wrote a medium, ends with its own exit code.
+    std::optional<int> commandExitCode_;
 };

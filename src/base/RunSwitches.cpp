@@ -33,6 +33,8 @@ RunSwitches ParseRunSwitches(const std::vector<std::wstring>& arguments)
             switches.logFile = arguments[++i];
         } else if (name == L"PLAN" && i + 1 < arguments.size()) {
             switches.planFile = arguments[++i];
+        } else if (name == L"LAYOUT" && i + 1 < arguments.size()) {
+            switches.layoutFolder = arguments[++i];
         } else {
             switches.arguments.push_back(arguments[i]);
         }

@@ -6,12 +6,14 @@
 #include "sequencer/RunPlan.h"
 #include "sequencer/SequenceStore.h"
 #include "base/SequencerStates.h"
+#include "sys/Download.h"
 #include "sys/SealGuard.h"
 #include "setupfile/ItemOptions.h"
 
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,7 +126,6 @@ private:
     // The full path of the item's file in the permanent folder; empty when it is not there (a
     // program of Windows', or an operation that names no file).
     std::wstring copiedItemFile(const std::wstring& exec) const;
-    static std::vector<std::wstring> itemFiles(const ItemOptions& options);
     std::vector<SealGuard::ItemFile> checkItemFiles(int item, const std::wstring& name);
     void copyItemFile(const std::wstring& exec);
     bool onTheMedium(const std::wstring& file) const;
@@ -136,6 +137,11 @@ private:
     void judge(const sequencer::ItemStep& step, const std::wstring& reboot, bool lastItem);
     void continueAfter(const sequencer::ItemStep& step, const std::wstring& reboot);
     [[noreturn]] void stopForBusyInstaller(int item, const std::wstring& name, DWORD result);
+    [[noreturn]] void stopForDiskFull(int item, const std::wstring& name, const std::wstring& target);
+    // Fetches the item's file when it is not in the permanent folder: false, with the result to
+    // judge the item by, when it cannot be fetched; `held` keeps the verified file unchanged.
+    bool fetchItemFile(const ItemOptions& fa, int item, UniqueFile& held, DWORD& result);
+    std::optional<download::Request> fetchRequest(const ItemOptions& fa, int item) const;
     // The item's file is not the one the suite's author sealed: nothing more runs.
     [[noreturn]] void stopForChangedFile(int item, const std::wstring& name, const std::wstring& file);
     void finishedAtEnd();

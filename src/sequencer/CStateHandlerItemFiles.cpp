@@ -4,6 +4,7 @@
 
 #include "base/FullPath.h"
 #include "base/MsiArguments.h"
+#include "sequencer/ItemFiles.h"
 #include "base/SealRecord.h"
 #include "base/TextCase.h"
 #include "exec/ProcessLaunch.h"
@@ -35,24 +36,6 @@ bool firstOf(const std::vector<std::wstring>& names)
 
 }  // namespace
 
-// The files an item takes from the suite's folder: its program or package, and the transforms
-// and patches that a package's arguments name there.
-std::vector<std::wstring> CStateHandler::itemFiles(const ItemOptions& options)
-{
-    std::vector<std::wstring> files;
-    if (!options.exec.empty()) {
-        files.push_back(options.exec);
-    }
-    if (msiarguments::passesFilesToMsiexec(textcase::upper(options.modeText))) {
-        for (const std::wstring& name : msiarguments::referencedFiles(options.args)) {
-            if (PathIsRelativeW(name.c_str())) {
-                files.push_back(name);
-            }
-        }
-    }
-    return files;
-}
-
 // Items that take the same file (named alike) take one copy of it. A file that an item fetches
 // from the web and that is not on the medium is fetched when its item runs.
 void CStateHandler::copyItemFiles()
@@ -60,7 +43,7 @@ void CStateHandler::copyItemFiles()
     std::vector<std::wstring> copied;
     for (const auto& item : eventsMap) {
         const ItemOptions options = ItemOptions::read(eventsMap, item.first);
-        for (const std::wstring& file : itemFiles(options)) {
+        for (const std::wstring& file : sequencer::itemFilesOf(options)) {
             copied.push_back(file);
             if (!firstOf(copied)) {
                 continue;
@@ -147,7 +130,7 @@ std::vector<SealGuard::ItemFile> CStateHandler::checkItemFiles(int item, const s
 {
     std::vector<SealGuard::ItemFile> held;
     // As the setup file names them, whatever an overload of the installed version runs instead.
-    for (const std::wstring& exec : itemFiles(ItemOptions::read(eventsMap, item))) {
+    for (const std::wstring& exec : sequencer::itemFilesOf(ItemOptions::read(eventsMap, item))) {
         const std::wstring copy = copiedItemFile(exec);
         SealGuard::ItemFile sealed =
             SealGuard::process().checkItem(exec, FullPath(copy.empty() ? exec : copy), !copy.empty());

@@ -139,6 +139,11 @@ sequencer::ItemFacts CStateHandler::itemFacts(const ItemOptions& options, int it
 sequencer::ItemStep CStateHandler::executeWithRetries(ItemOptions& fa, CCommandExecuter& executer, int item)
 {
     sequencer::ItemFacts facts = itemFacts(fa, item);
+    UniqueFile fetched;
+    DWORD notFetched = ERROR_SUCCESS;
+    if (!fa.url.empty() && copiedItemFile(fa.exec).empty() && !fetchItemFile(fa, item, fetched, notFetched)) {
+        return sequencer::stepFor(notFetched, facts);
+    }
     // The file that runs is the copy in the permanent folder, named by its full path, and is held
     // unchanged until the item ends.
     const std::wstring copy = copiedItemFile(fa.exec);

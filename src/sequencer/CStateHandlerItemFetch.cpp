@@ -1,0 +1,106 @@
+// An item's file that its item fetches from the web: downloaded into the permanent folder when it
+// is not there, verified against the SHA-256 known before the download (the seal's, else the
+// item's own), and held unchanged while the item runs.
+#include "sequencer/CStateHandler.h"
+
+#include "log/CLog.h"
+#include "log/Format.h"
+#include "sys/CWinUtils.h"
+#include "sys/Download.h"
+#include "ui/CDlgManager.h"
+
+namespace {
+
+const wchar_t* const kRun = L"CStateHandler::Run";
+// ERROR_INVALID_IMAGE_HASH, which not every SDK's headers name: the file is not the one expected.
+const DWORD kNotTheExpectedFile = 577;
+
+// The result the item is judged by when its file cannot be fetched: a cancel keeps its meaning.
+DWORD resultOf(download::Status status)
+{
+    switch (status) {
+    case download::Status::Cancelled: return 5;
+    case download::Status::WrongHash: return kNotTheExpectedFile;
+    default: return ERROR_INSTALL_SOURCE_ABSENT;
+    }
+}
+
+}  // namespace
+
+// The hash a fetched file must have: the seal's, which the author's tool took from the copy beside
+// the setup file, else the item's sha256.
+std::optional<download::Request> CStateHandler::fetchRequest(const ItemOptions& fa, int item) const
+{
+    download::Request request;
+    request.url = fa.url;
+    request.target = winUtils->GetApplicationDestinationDir() + L"\\" + fa.exec;
+    if (const SealEntry* sealed = SealGuard::process().entryOf(fa.exec)) {
+        request.expected = sealed->digest;
+        request.expectedSize = sealed->size;
+        return request;
+    }
+    if (const std::optional<Sha256::Digest> given = Sha256::fromHex(fa.sha256)) {
+        request.expected = *given;
+        return request;
+    }
+    SETUP_LOG(kRun, Format(L"ERROR: Item %d (%s): %s is not on the medium and its SHA-256 is not known (no sha256_%d, "
+                           L"no seal): it is not fetched from %s",
+                           item, fa.name.c_str(), fa.exec.c_str(), item, fa.url.c_str()));
+    return std::nullopt;
+}
+
+bool CStateHandler::fetchItemFile(const ItemOptions& fa, int item, UniqueFile& held, DWORD& result)
+{
+    const std::optional<download::Request> request = fetchRequest(fa, item);
+    if (!request) {
+        result = ERROR_INSTALL_SOURCE_ABSENT;
+        return false;
+    }
+    SETUP_LOG(kRun, Format(L"Item %d (%s): fetching %s from %s", item, fa.name.c_str(), fa.exec.c_str(),
+                           fa.url.c_str()));
+    CDlgManager& dialogs = CDlgManager::getInstance();
+    dialogs.beginDownload(run_.appName, fa.name.empty() ? fa.exec : fa.name);
+    download::Result fetched = download::fetch(*request, [&dialogs](const download::Progress& progress) {
+        return dialogs.showDownloadProgress(progress.done, progress.total, progress.bytesPerSecond);
+    });
+    dialogs.endDownload();
+    switch (fetched.status) {
+    case download::Status::Verified:
+        SETUP_LOG(kRun, Format(L"Item %d (%s): %s fetched and verified, held while the item runs", item,
+                               fa.name.c_str(), request->target.c_str()));
+        held = std::move(fetched.held);
+        return true;
+    case download::Status::DiskFull: stopForDiskFull(item, fa.name, request->target);
+    case download::Status::WrongHash:
+        SETUP_LOG(kRun, Format(L"ERROR: Item %d (%s): the file fetched from %s is not the suite's: SHA-256 %s expected, "
+                               L"%s received; it was deleted and does not run",
+                               item, fa.name.c_str(), fa.url.c_str(), Sha256::hex(request->expected).c_str(),
+                               fetched.actualSha256.empty() ? L"(another size)" : fetched.actualSha256.c_str()));
+        break;
+    case download::Status::Cancelled:
+        SETUP_LOG(kRun, Format(L"Item %d (%s): the download of %s was cancelled", item, fa.name.c_str(), fa.url.c_str()));
+        break;
+    default:
+        SETUP_LOG(kRun, Format(L"ERROR: Item %d (%s): its file could not be fetched from %s: %s (error %u)", item,
+                               fa.name.c_str(), fa.url.c_str(), download::statusName(fetched.status),
+                               static_cast<unsigned>(fetched.error)));
+        break;
+    }
+    result = resultOf(fetched.status);
+    return false;
+}
+
+// The disc is full: the item cannot be fetched now. The run stops before the item, which runs
+// first when the same command is given again once there is room.
+void CStateHandler::stopForDiskFull(int item, const std::wstring& name, const std::wstring& target)
+{
+    SETUP_LOG(kRun, Format(L"ERROR: Item %d (%s): the disc is full: %s could not be fetched; the run stops here, and the "
+                           L"same command runs the item first",
+                           item, name.c_str(), target.c_str()));
+    store_.setPosition(item);
+    markItemJudged();
+    store_.markStopped();
+    closeSequenceDialog();
+    run_.ending = RunEnding::NoDiscSpace;
+    endRun(1);
+}
