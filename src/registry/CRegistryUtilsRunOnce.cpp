@@ -32,18 +32,19 @@ std::wstring setRunLine(const std::wstring& commandLine, const std::wstring& hiv
 
 }  // namespace
 
-bool CRegistryUtils::SetRunValue(std::wstring* written)
+bool CRegistryUtils::SetRunValue(std::wstring* written, const std::optional<std::wstring>& standing)
 {
     const wchar_t* const fn = L"CRegistryUtils::SetRunValue";
     return Guarded(fn, __LINE__, UnknownOnly(false), [&] {
         // An unattended run resumes unattended, with its switches.
         const std::wstring commandLine = L"\"" + CWinUtils(suite()).GetApplicationDestinationPath() + L"\" /startup" +
                                          ProcessSwitches().asCommandLine();
-        const std::wstring hiveName = writeRunValue(suite(), commandLine);
+        if (standing != commandLine) {
+            REG_LOG(fn, setRunLine(commandLine, writeRunValue(suite(), commandLine)));
+        }
         if (written != nullptr) {
             *written = commandLine;
         }
-        REG_LOG(fn, setRunLine(commandLine, hiveName));
         return true;
     });
 }

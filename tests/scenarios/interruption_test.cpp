@@ -124,6 +124,7 @@ const Interruption kInterruptions[] = {
     {"First", 1, 0},
     {"Middle", 2, 0},
     {"Last", 3, 0},
+    {"AfterAnItemThatMayRestart", 2, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Items, ItemEndedWhileRunning, testing::ValuesIn(kInterruptions),
