@@ -1,6 +1,7 @@
 #include "registry/AppKeyValues.h"
 
 #include "log/Format.h"
+#include "regkey/DirectValues.h"
 #include "regkey/ValueMap.h"
 
 namespace AppKeyValues {
@@ -18,14 +19,14 @@ std::wstring line(const wchar_t* prefix, int value, const wchar_t* direction, co
 
 void WriteNumber(const std::wstring& appKey, const wchar_t* valueName, int value)
 {
-    Registry::number_map map(HKEY_CURRENT_USER, appKey, Registry::default_access);
-    map.at(valueName) = static_cast<DWORD>(value);
+    Registry::direct_numbers values(HKEY_CURRENT_USER, appKey, Registry::default_access);
+    values.write(valueName, static_cast<DWORD>(value));
 }
 
 int ReadNumber(const std::wstring& appKey, const wchar_t* valueName)
 {
-    Registry::number_map map(HKEY_CURRENT_USER, appKey, Registry::default_access);
-    return static_cast<int>(map.at(valueName).get());
+    Registry::direct_numbers values(HKEY_CURRENT_USER, appKey, Registry::default_access);
+    return static_cast<int>(values.read(valueName));
 }
 
 std::wstring SetLine(const wchar_t* prefix, int value, const std::wstring& appKey, const wchar_t* valueName)

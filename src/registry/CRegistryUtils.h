@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,8 +62,9 @@ public:
     bool GetRerunFailedItemsValue();
 
     // The run-once entry. SetRunValue() writes the command that resumes this run (given back in
-    // `written`).
-    bool SetRunValue(std::wstring* written = nullptr);
+    // `written`), unless the entry holds it already as far as the caller knows (`standing`: what
+    // the caller last wrote or read there, nothing after it was removed).
+    bool SetRunValue(std::wstring* written = nullptr, const std::optional<std::wstring>& standing = std::nullopt);
     bool SetRunValue(const std::wstring& commandLine);
     bool GetRunValue(std::wstring& commandLine);
     bool DeleteRunValue();

@@ -21,13 +21,13 @@ bool CRegistryUtils::SetFailedItemsValue(const std::wstring& record)
 {
     const wchar_t* const fn = L"CRegistryUtils::SetFailedItemsValue";
     return Guarded(fn, __LINE__, Standard(false), [&] {
-        Registry::string_map map(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
+        Registry::direct_strings values(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
         if (record.empty()) {
-            map.erase(kFailedItems);
+            values.erase(kFailedItems);
             REG_LOG(fn, L"No failed item left, FailedItems removed");
             return true;
         }
-        map.at(kFailedItems) = record;
+        values.write(kFailedItems, record);
         REG_LOG(fn, Format(L"Failed items \"%s\" written to HKEY_CURRENT_USER\\%s\\%s", record.c_str(),
                            suite().applicationKey().c_str(), kFailedItems));
         return true;
@@ -38,13 +38,13 @@ std::wstring CRegistryUtils::GetFailedItemsValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::GetFailedItemsValue";
     return Guarded(fn, __LINE__, Standard(std::wstring()), [&] {
-        Registry::string_map map(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
-        if (!map.find(kFailedItems)) {
+        const Registry::direct_strings values(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
+        const std::optional<std::wstring> record = values.find(kFailedItems);
+        if (!record) {
             return std::wstring();
         }
-        const std::wstring record = map.at(kFailedItems);
-        REG_LOG(fn, L"Failed items recorded: " + record);
-        return record;
+        REG_LOG(fn, L"Failed items recorded: " + *record);
+        return *record;
     });
 }
 
@@ -52,12 +52,12 @@ bool CRegistryUtils::SetRerunFailedItemsValue(bool rerun)
 {
     const wchar_t* const fn = L"CRegistryUtils::SetRerunFailedItemsValue";
     return Guarded(fn, __LINE__, Standard(false), [&] {
-        Registry::number_map map(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
+        Registry::direct_numbers values(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
         if (!rerun) {
-            map.erase(kRerunFailedItems);
+            values.erase(kRerunFailedItems);
             return true;
         }
-        map.at(kRerunFailedItems) = 1;
+        values.write(kRerunFailedItems, 1);
         REG_LOG(fn, AppKeyValues::SetLine(L"Successfully set value ", 1, suite().applicationKey(), kRerunFailedItems));
         return true;
     });
@@ -67,7 +67,7 @@ bool CRegistryUtils::GetRerunFailedItemsValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::GetRerunFailedItemsValue";
     return Guarded(fn, __LINE__, Standard(false), [&] {
-        Registry::number_map map(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
-        return map.find(kRerunFailedItems) && map.at(kRerunFailedItems).get() == 1;
+        const Registry::direct_numbers values(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
+        return values.find(kRerunFailedItems) == DWORD{1};
     });
 }

@@ -19,8 +19,8 @@ namespace {
 std::wstring writeRunValue(const SuiteIdentity& suite, const std::wstring& commandLine)
 {
     const HKEY hive = RunOnceEntry::Hive();
-    Registry::string_map map(hive, RegistryPaths::kRunOnceKey, Registry::default_access);
-    map.at(RunOnceEntry::ValueName(suite)) = commandLine;
+    Registry::direct_strings values(hive, RegistryPaths::kRunOnceKey, Registry::default_access);
+    values.write(RunOnceEntry::ValueName(suite), commandLine);
     return RegistryPaths::HiveName(hive);
 }
 
@@ -32,18 +32,19 @@ std::wstring setRunLine(const std::wstring& commandLine, const std::wstring& hiv
 
 }  // namespace
 
-bool CRegistryUtils::SetRunValue(std::wstring* written)
+bool CRegistryUtils::SetRunValue(std::wstring* written, const std::optional<std::wstring>& standing)
 {
     const wchar_t* const fn = L"CRegistryUtils::SetRunValue";
     return Guarded(fn, __LINE__, UnknownOnly(false), [&] {
         // An unattended run resumes unattended, with its switches.
         const std::wstring commandLine = L"\"" + CWinUtils(suite()).GetApplicationDestinationPath() + L"\" /startup" +
                                          ProcessSwitches().asCommandLine();
-        const std::wstring hiveName = writeRunValue(suite(), commandLine);
+        if (standing != commandLine) {
+            REG_LOG(fn, setRunLine(commandLine, writeRunValue(suite(), commandLine)));
+        }
         if (written != nullptr) {
             *written = commandLine;
         }
-        REG_LOG(fn, setRunLine(commandLine, hiveName));
         return true;
     });
 }
@@ -64,14 +65,14 @@ bool CRegistryUtils::GetRunValue(std::wstring& commandLine)
     const wchar_t* const fn = L"CRegistryUtils::GetRunValue";
     return Guarded(fn, __LINE__, Standard(false), [&] {
         const HKEY hive = RunOnceEntry::Hive();
-        Registry::string_map map(hive, RegistryPaths::kRunOnceKey, Registry::default_access);
-        const std::wstring name = RunOnceEntry::ValueName(suite());
-        if (!map.find(name)) {
+        const Registry::direct_strings values(hive, RegistryPaths::kRunOnceKey, Registry::default_access);
+        const std::optional<std::wstring> stored = values.find(RunOnceEntry::ValueName(suite()));
+        if (!stored) {
             REG_LOG(fn, L"RunValue NOT found...");
             return false;
         }
         REG_LOG(fn, L"RunValue found...");
-        commandLine = map.at(name);
+        commandLine = *stored;
         if (commandLine.empty()) {
             REG_LOG(fn, L"Key found but is empty...");
             return false;
@@ -91,8 +92,8 @@ bool CRegistryUtils::DeleteRunValue()
     const wchar_t* const fn = L"CRegistryUtils::DeleteRunValue";
     REG_LOG(fn, L"Deleting run value...");
     return Guarded(fn, __LINE__, Deleting(), [&] {
-        Registry::string_map map(RunOnceEntry::Hive(), RegistryPaths::kRunOnceKey, Registry::default_access);
-        map.erase(RunOnceEntry::ValueName(suite()));
+        Registry::direct_strings values(RunOnceEntry::Hive(), RegistryPaths::kRunOnceKey, Registry::default_access);
+        values.erase(RunOnceEntry::ValueName(suite()));
         REG_LOG(fn, L"Successfully deleted run value");
         return true;
     });

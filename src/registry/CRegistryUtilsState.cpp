@@ -181,8 +181,8 @@ bool CRegistryUtils::SetStartedItemValue(int state, int item)
 {
     const wchar_t* const fn = L"CRegistryUtils::SetStartedItemValue";
     return Guarded(fn, __LINE__, Standard(false), [&] {
-        Registry::string_map map(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
-        map.at(L"ItemStarted") = Format(L"%d:%d", state, item);
+        Registry::direct_strings values(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
+        values.write(L"ItemStarted", Format(L"%d:%d", state, item));
         REG_LOG(fn, Format(L"Item %d of state %d recorded as started in HKEY_CURRENT_USER\\%s\\ItemStarted", item,
                            state, suite().applicationKey().c_str()));
         return true;
@@ -193,11 +193,12 @@ bool CRegistryUtils::GetStartedItemValue(int& state, int& item)
 {
     const wchar_t* const fn = L"CRegistryUtils::GetStartedItemValue";
     return Guarded(fn, __LINE__, Standard(false), [&] {
-        Registry::string_map map(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
-        if (!map.find(L"ItemStarted")) {
+        const Registry::direct_strings values(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
+        const std::optional<std::wstring> stored = values.find(L"ItemStarted");
+        if (!stored) {
             return false;
         }
-        const std::wstring text = map.at(L"ItemStarted");
+        const std::wstring& text = *stored;
         wchar_t* end = nullptr;
         state = static_cast<int>(std::wcstol(text.c_str(), &end, 10));
         const bool separated = end != text.c_str() && *end == L':';
@@ -216,8 +217,8 @@ bool CRegistryUtils::DeleteStartedItemValue()
 {
     const wchar_t* const fn = L"CRegistryUtils::DeleteStartedItemValue";
     return Guarded(fn, __LINE__, Deleting(), [&] {
-        Registry::string_map map(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
-        map.erase(L"ItemStarted");
+        Registry::direct_strings values(HKEY_CURRENT_USER, suite().applicationKey(), Registry::default_access);
+        values.erase(L"ItemStarted");
         REG_LOG(fn, L"Started item judged, ItemStarted removed");
         return true;
     });

@@ -72,6 +72,25 @@ void for_each_value(HKEY key, DWORD type,
     }
 }
 
+bool query_value(HKEY key, const std::wstring& name, DWORD type, value_bytes& data)
+{
+    data.resize(512);  // one call for most values
+    for (;;) {
+        DWORD valueType = 0;
+        DWORD size = static_cast<DWORD>(data.size());
+        const LONG result = RegQueryValueExW(key, name.c_str(), nullptr, &valueType, data.data(), &size);
+        if (result == ERROR_MORE_DATA) {
+            data.resize(size > data.size() ? size : data.size() * 2);
+            continue;
+        }
+        if (result != ERROR_SUCCESS || valueType != type) {
+            return false;
+        }
+        data.resize(size);
+        return true;
+    }
+}
+
 void for_each_subkey(HKEY key, const std::function<void(const std::wstring& name)>& found)
 {
     for (DWORD index = 0;; ++index) {

@@ -23,6 +23,9 @@ UniqueKey create_key(HKEY root, const std::wstring& path, REGSAM access);
 void for_each_value(HKEY key, DWORD type,
                     const std::function<void(const std::wstring& name, const value_bytes& data)>& found);
 
+// Reads the value `name` into `data`: false when there is none of type `type` (or it cannot be read).
+bool query_value(HKEY key, const std::wstring& name, DWORD type, value_bytes& data);
+
 // Calls `found` for every sub-key name that fits 259 characters, in index order.
 void for_each_subkey(HKEY key, const std::function<void(const std::wstring& name)>& found);
 

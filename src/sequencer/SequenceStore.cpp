@@ -80,7 +80,7 @@ void SequenceStore::setRestartSuppressed(int value)
 bool SequenceStore::writeRunOnce()
 {
     std::wstring commandLine;
-    if (!registry_.SetRunValue(&commandLine)) {
+    if (!registry_.SetRunValue(&commandLine, record_.runOnce)) {
         return false;
     }
     record_.runOnce = commandLine;

@@ -28,7 +28,10 @@ public:
     void setPendingReboot(int value);
     void setRestartSuppressed(int value);
 
-    // The run-once entry: the command that resumes this run, or another one; its removal.
+    // The run-once entry: the command that resumes this run (written only when the record says the
+    // entry holds another command or none: the record follows every write and removal of it, and
+    // Windows removes it only when it starts it, at a log-on, before this run loaded the record),
+    // or another one; its removal.
     bool writeRunOnce();
     bool writeRunOnce(const std::wstring& commandLine);
     void deleteRunOnce();

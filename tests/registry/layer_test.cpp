@@ -1,5 +1,6 @@
 // The key classes of the registry layer, on the real registry of the test prefix.
 #include "regkey/Registry.h"
+#include "regkey/RegistryApi.h"
 #include "support/RegTestKeys.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,7 @@ TEST_F(LayerTest, AKeyThatCannotBeOpenedForWritingRaisesOpenFailure)
     EXPECT_THROW(number_map(HKEY_CURRENT_USER, path(L"locked"), default_access), reg_open_key_failure);
     EXPECT_THROW(string_map(HKEY_CURRENT_USER, path(L"locked"), default_access), reg_open_key_failure);
     EXPECT_THROW(subkey_set(HKEY_CURRENT_USER, path(L"locked"), default_access), reg_open_key_failure);
+    EXPECT_THROW(direct_numbers(HKEY_CURRENT_USER, path(L"locked"), default_access), reg_open_key_failure);
     EXPECT_NO_THROW(number_map(HKEY_CURRENT_USER, path(L"locked"), KEY_READ)) << "reading alone is allowed";
 }
 
@@ -272,6 +274,75 @@ TEST_F(LayerTest, ASubkeyTheRegistryRefusesToCreateRaisesSetFailure)
     subkey_set set(HKEY_CURRENT_USER, path(L"Volatile"), default_access);
     EXPECT_THROW(set.insert(L"Child"), reg_set_value_failure);
     EXPECT_FALSE(set.find(L"Child"));
+}
+
+// Values read and written one by one, straight from the key: what a value map does for one value,
+// with nothing of the key's other values read.
+TEST_F(LayerTest, DirectValuesReadFindWriteAndEraseOneValueAtATime)
+{
+    regtest::writeNumber(HKEY_CURRENT_USER, path(), L"N", 4);
+    regtest::writeString(HKEY_CURRENT_USER, path(), L"Text", L"kept");
+    const std::wstring longText(300, L'x');  // more than the first read takes in
+    {
+        direct_numbers numbers(HKEY_CURRENT_USER, path(), default_access);
+        EXPECT_EQ(std::optional<DWORD>(4), numbers.find(L"n")) << "names match without regard to case";
+        EXPECT_FALSE(numbers.find(L"Text")) << "a value of another type is not seen";
+        EXPECT_FALSE(numbers.find(L"Missing"));
+        EXPECT_FALSE(regtest::valueExists(HKEY_CURRENT_USER, path(), L"Missing")) << "a look creates nothing";
+        EXPECT_EQ(0u, numbers.read(L"Missing"));
+        EXPECT_EQ(4u, numbers.read(L"N"));
+        numbers.write(L"N", 0x12345678u);
+        direct_strings strings(HKEY_CURRENT_USER, path(), default_access);
+        EXPECT_EQ(L"", strings.read(L"Empty"));
+        strings.write(L"Long", longText);
+        EXPECT_EQ(std::optional<std::wstring>(longText), strings.find(L"Long"));
+        strings.erase(L"TEXT");
+        EXPECT_NO_THROW(strings.erase(L"NeverThere"));
+    }
+    const auto created = readValue(HKEY_CURRENT_USER, path(), L"Missing");
+    EXPECT_EQ(static_cast<DWORD>(REG_DWORD), created.type) << "a missing value read is created with its default";
+    EXPECT_EQ((std::vector<BYTE>{0, 0, 0, 0}), created.data);
+    EXPECT_EQ((std::vector<BYTE>{0, 0}), readValue(HKEY_CURRENT_USER, path(), L"Empty").data);
+    EXPECT_EQ((std::vector<BYTE>{0x78, 0x56, 0x34, 0x12}), readValue(HKEY_CURRENT_USER, path(), L"N").data);
+    EXPECT_EQ(storedBytesOf(longText), readValue(HKEY_CURRENT_USER, path(), L"Long").data);
+    EXPECT_FALSE(regtest::valueExists(HKEY_CURRENT_USER, path(), L"Text"));
+}
+
+TEST_F(LayerTest, DirectValuesOfAKeyDeletedUnderThemRaiseOnEveryChange)
+{
+    regtest::writeNumber(HKEY_CURRENT_USER, path(L"gone"), L"N", 4);
+    direct_numbers numbers(HKEY_CURRENT_USER, path(L"gone"), default_access);
+    regtest::deleteTree(HKEY_CURRENT_USER, path(L"gone"));
+    EXPECT_FALSE(numbers.find(L"N"));
+    EXPECT_THROW(numbers.write(L"N", 5), reg_set_value_failure);
+    EXPECT_THROW(numbers.read(L"N"), reg_set_value_failure) << "the default cannot be created either";
+    EXPECT_THROW(numbers.erase(L"N"), reg_delete_val_failure);
+}
+
+// While the process's registry is read-only, a missing key reads as an empty one and nothing is
+// created, written or removed.
+TEST_F(LayerTest, DirectValuesOfAReadOnlyRegistryChangeNothing)
+{
+    regtest::writeNumber(HKEY_CURRENT_USER, path(L"there"), L"N", 4);
+    struct ReadOnly {
+        ReadOnly() { api::set_read_only(true); }
+        ~ReadOnly() { api::set_read_only(false); }
+    };
+    {
+        ReadOnly readOnly;
+        direct_numbers missing(HKEY_CURRENT_USER, path(L"missing"), default_access);
+        EXPECT_FALSE(missing.find(L"N"));
+        EXPECT_EQ(0u, missing.read(L"N"));
+        EXPECT_NO_THROW(missing.write(L"N", 1));
+        direct_numbers there(HKEY_CURRENT_USER, path(L"there"), default_access);
+        EXPECT_EQ(4u, there.read(L"N"));
+        EXPECT_EQ(0u, there.read(L"Missing"));
+        there.write(L"N", 5);
+        there.erase(L"N");
+    }
+    EXPECT_FALSE(regtest::keyExists(HKEY_CURRENT_USER, path(L"missing")));
+    EXPECT_EQ((std::vector<std::wstring>{L"N"}), regtest::valueNames(HKEY_CURRENT_USER, path(L"there")));
+    EXPECT_EQ(4u, regtest::readNumber(HKEY_CURRENT_USER, path(L"there"), L"N"));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ namespace {
 using Tags = std::vector<std::wstring>;
 
 const DWORD kDeadlineMs = 120000;
+const wchar_t* const kExecuteProcess = L"CCommandExecuter::ExecuteProcess";
 
 // Waits until the item program has recorded `count` runs (false at the deadline).
 template <typename Items>
@@ -27,13 +28,16 @@ bool waitForRuns(Items items, size_t count)
 
 class InterruptionTest : public ScenarioTest {
 protected:
-    // Three program items; item `held` does not end by itself on its first run.
-    void writeThreeItems(int held)
+    // Three program items; item `held` does not end by itself on its first run, item `mayRestart`
+    // (when not 0) has reboot=AUTO.
+    void writeThreeItems(int held, int mayRestart = 0)
     {
         SetupIni ini = suite();
         for (int n = 1; n <= 3; ++n) {
             const std::wstring tag = std::to_wstring(n);
-            ini.item(L"Install", program(tag, n == held ? L"hold" : L""));
+            const SetupIni::Keys restart =
+                n == mayRestart ? SetupIni::Keys{{L"reboot", L"AUTO"}} : SetupIni::Keys{};
+            ini.item(L"Install", program(tag, n == held ? L"hold" : L"", restart));
         }
         write(ini);
     }
@@ -72,14 +76,24 @@ protected:
     }
 };
 
-class ItemEndedWhileRunning : public InterruptionTest, public testing::WithParamInterface<int> {};
+// The item running when Setup ends, and an item before it that may ask for a restart and finds
+// none pending (which removes the run-once entry until the next item starts; 0: no such item).
+struct Interruption {
+    const char* name;
+    int held;
+    int mayRestart;
+};
+
+class ItemEndedWhileRunning : public InterruptionTest, public testing::WithParamInterface<Interruption> {};
 
 // Setup and the item end together while the item runs: the next log-on runs that item again and
-// then the rest, exactly once each.
+// then the rest, exactly once each. The log on disk tells of every item started, the one that ran
+// included: a line is in the file before the process it tells of starts.
 TEST_P(ItemEndedWhileRunning, RunsAgainAtTheResume)
 {
-    const int held = GetParam();
-    writeThreeItems(held);
+    const Interruption& row = GetParam();
+    const int held = row.held;
+    writeThreeItems(held, row.mayRestart);
     setup().start(L"");
     answer(kDisconnectDevice, IDOK);
     ASSERT_TRUE(waitForRuns([this] { return itemsRun(); }, static_cast<size_t>(held)));
@@ -89,6 +103,8 @@ TEST_P(ItemEndedWhileRunning, RunsAgainAtTheResume)
     EXPECT_EQ(L"1001:" + tag, setupstate::text(L"ItemStarted").value_or(L""));
     EXPECT_EQ(static_cast<DWORD>(held + 1), setupstate::number(L"InternalState").value_or(0));
     EXPECT_FALSE(setupstate::uninstallEntryExists());
+    EXPECT_EQ(static_cast<size_t>(held),
+              TestLog::wholeFile(setup().logPath()).count(L"Creating process: ", kExecuteProcess));
 
     resumeToTheEnd();
     Tags expected;
@@ -104,7 +120,15 @@ TEST_P(ItemEndedWhileRunning, RunsAgainAtTheResume)
     expectInstalled();
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstMiddleLast, ItemEndedWhileRunning, testing::Values(1, 2, 3));
+const Interruption kInterruptions[] = {
+    {"First", 1, 0},
+    {"Middle", 2, 0},
+    {"Last", 3, 0},
+    {"AfterAnItemThatMayRestart", 2, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Items, ItemEndedWhileRunning, testing::ValuesIn(kInterruptions),
+                         [](const testing::TestParamInfo<Interruption>& info) { return std::string(info.param.name); });
 
 // Item 2 has been judged (it asked for a restart, and the question is on the screen) when Setup
 // ends: the resume goes on with item 3 and item 2 does not run again.

@@ -146,37 +146,39 @@ struct QuietRow {
 
 const QuietRow kQuietRows[] = {
     {"EveryItemSucceeds", {{L"1", L"", {}}, {L"2", L"", {}}}, {}, L"/quiet", 0,
-     {L"RunOnce= /startup /quiet", L"RunOnce= /startup /quiet", L"ItemStarted=1 of state 1001",
-      L"InternalState=2", L"-ItemStarted", L"RunOnce= /startup /quiet", L"ItemStarted=2 of state 1001",
-      L"InternalState=3", L"-ItemStarted", L"UninstallEntry", L"InternalState=0", L"-RunOnce"}},
+     {L"RunOnce= /startup /quiet", L"ItemStarted=1 of state 1001", L"InternalState=2", L"-ItemStarted",
+      L"ItemStarted=2 of state 1001", L"InternalState=3", L"-ItemStarted", L"UninstallEntry", L"InternalState=0",
+      L"-RunOnce"}},
     {"FailedItemIsRecorded", {{L"1", L"exit=1620", {}}, {L"2", L"", {}}}, {}, L"/quiet", 1603,
-     {L"RunOnce= /startup /quiet", L"RunOnce= /startup /quiet", L"ItemStarted=1 of state 1001",
-      L"InternalState=2", L"FailedItems=1001:1:1620", L"-ItemStarted", L"RunOnce= /startup /quiet",
-      L"ItemStarted=2 of state 1001", L"InternalState=3", L"-ItemStarted", L"UninstallEntry",
+     {L"RunOnce= /startup /quiet", L"ItemStarted=1 of state 1001", L"InternalState=2", L"FailedItems=1001:1:1620",
+      L"-ItemStarted", L"ItemStarted=2 of state 1001", L"InternalState=3", L"-ItemStarted", L"UninstallEntry",
       L"InternalState=0", L"-RunOnce"}},
     {"VitalFailureRollsBack", {{L"1", L"", {}}, {L"2", L"exit=1603", {{L"vital", L"TRUE"}}}}, {{L"u1", L"", {}}},
      L"/quiet", 1603,
-     {L"RunOnce= /startup /quiet", L"RunOnce= /startup /quiet", L"ItemStarted=1 of state 1001",
-      L"InternalState=2", L"-ItemStarted", L"RunOnce= /startup /quiet", L"ItemStarted=2 of state 1001",
-      L"InternalState=3", L"FailedItems=1001:2:1603", L"State=1002", L"InternalState=0", L"-ItemStarted",
-      L"RunOnce= /startup /quiet", L"ItemStarted=1 of state 1002", L"InternalState=2", L"-ItemStarted",
+     {L"RunOnce= /startup /quiet", L"ItemStarted=1 of state 1001", L"InternalState=2", L"-ItemStarted",
+      L"ItemStarted=2 of state 1001", L"InternalState=3", L"FailedItems=1001:2:1603", L"State=1002",
+      L"InternalState=0", L"-ItemStarted", L"ItemStarted=1 of state 1002", L"InternalState=2", L"-ItemStarted",
       L"InternalState=0"}},
     {"CancelledItem", {{L"1", L"exit=5", {}}, {L"2", L"", {}}}, {}, L"/quiet", 1602,
-     {L"RunOnce= /startup /quiet", L"RunOnce= /startup /quiet", L"ItemStarted=1 of state 1001",
-      L"InternalState=2", L"-ApplicationKey", L"-RunOnce"}},
+     {L"RunOnce= /startup /quiet", L"ItemStarted=1 of state 1001", L"InternalState=2", L"-ApplicationKey",
+      L"-RunOnce"}},
     {"RestartLeftToTheTool", {{L"1", L"exit=3010", {}}, {L"2", L"", {}}}, {}, L"/quiet /norestart", 3010,
-     {L"RunOnce= /startup /quiet /norestart", L"RunOnce= /startup /quiet /norestart",
-      L"ItemStarted=1 of state 1001", L"InternalState=2", L"PendingReboot=2001", L"-ItemStarted",
-      L"PendingReboot=2001", L"+RestartAskedMark", L"RunOnce= /startup /quiet /norestart /restart_rejected"}},
+     {L"RunOnce= /startup /quiet /norestart", L"ItemStarted=1 of state 1001", L"InternalState=2",
+      L"PendingReboot=2001", L"-ItemStarted", L"PendingReboot=2001", L"+RestartAskedMark",
+      L"RunOnce= /startup /quiet /norestart /restart_rejected"}},
     {"RestartAskedAtTheLastItem", {{L"1", L"", {}}, {L"2", L"", {{L"reboot", L"TRUE"}}}}, {},
      L"/quiet /norestart", 3010,
-     {L"RunOnce= /startup /quiet /norestart", L"RunOnce= /startup /quiet /norestart",
-      L"ItemStarted=1 of state 1001", L"InternalState=2", L"-ItemStarted",
-      L"RunOnce= /startup /quiet /norestart", L"ItemStarted=2 of state 1001", L"InternalState=3",
-      L"-ItemStarted", L"PendingReboot=2001", L"+RestartAskedMark",
-      L"RunOnce= /startup /quiet /norestart /restart_rejected",
+     {L"RunOnce= /startup /quiet /norestart", L"ItemStarted=1 of state 1001", L"InternalState=2", L"-ItemStarted",
+      L"ItemStarted=2 of state 1001", L"InternalState=3", L"-ItemStarted", L"PendingReboot=2001",
+      L"+RestartAskedMark", L"RunOnce= /startup /quiet /norestart /restart_rejected",
       L"RunOnce= /startup /quiet /norestart /restart_rejected /fInst", L"UninstallEntry", L"InternalState=0",
       L"-RunOnce"}},
+    // An item that may ask for a restart and finds none pending removes the run-once entry; it is
+    // written again before the next item starts.
+    {"AutoRestartItemFindsNothingPending", {{L"1", L"", {{L"reboot", L"AUTO"}}}, {L"2", L"", {}}}, {}, L"/quiet", 0,
+     {L"RunOnce= /startup /quiet", L"ItemStarted=1 of state 1001", L"InternalState=2", L"-ItemStarted",
+      L"-RunOnce", L"PendingReboot=2000", L"RunOnce= /startup /quiet", L"ItemStarted=2 of state 1001",
+      L"InternalState=3", L"-ItemStarted", L"UninstallEntry", L"InternalState=0", L"-RunOnce"}},
 };
 
 class UnattendedWrites : public RegistryWritesTest, public testing::WithParamInterface<QuietRow> {};
@@ -193,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, UnattendedWrites, testing::ValuesIn(kQuietRows),
 
 // The attended runs: what follows kStart, and what the run after the restart writes.
 const Writes kAcceptedRun = {
-    L"RunOnce= /startup", L"RunOnce= /startup", L"ItemStarted=1 of state 1001", L"InternalState=2",
-    L"-ItemStarted", L"RunOnce= /startup", L"ItemStarted=2 of state 1001", L"InternalState=3",
+    L"RunOnce= /startup", L"ItemStarted=1 of state 1001", L"InternalState=2", L"-ItemStarted",
+    L"ItemStarted=2 of state 1001", L"InternalState=3",
     L"PendingReboot=2001", L"-ItemStarted", L"RunOnce= /startup /fInst", L"-ApplicationKey", L"PendingReboot=2001",
     L"+RestartAskedMark", L"PendingReboot=2000"
 };
@@ -202,12 +204,12 @@ const Writes kAfterAcceptedRestart = {
     L"UninstallEntry", L"InternalState=0", L"-RunOnce", L"-RunOnce", L"PendingReboot=2000"
 };
 const Writes kDeclinedRun = {
-    L"RunOnce= /startup", L"RunOnce= /startup", L"ItemStarted=1 of state 1001", L"InternalState=2",
+    L"RunOnce= /startup", L"ItemStarted=1 of state 1001", L"InternalState=2",
     L"-ItemStarted", L"PendingReboot=2001", L"+RestartAskedMark", L"RunOnce= /startup /restart_rejected"
 };
 const Writes kAfterDeclinedRestart = {
     L"PendingReboot=2000", L"PendingRebootSuppressed=2003", L"PendingReboot=2000", L"RunOnce= /startup",
-    L"RunOnce= /startup", L"ItemStarted=2 of state 1001", L"InternalState=3", L"-ItemStarted", L"UninstallEntry",
+    L"ItemStarted=2 of state 1001", L"InternalState=3", L"-ItemStarted", L"UninstallEntry",
     L"InternalState=0", L"-RunOnce"
 };
 
