@@ -143,6 +143,16 @@ bool CLog::write(const std::wstring& functionName, int line, const std::wstring&
     return writeEntry(functionName, line, message);
 }
 
+bool CLog::write(const wchar_t* functionName, int line, const wchar_t* message)
+{
+    return !enabled_ || write(std::wstring(functionName), line, std::wstring(message));
+}
+
+bool CLog::write(const wchar_t* functionName, int line, const std::wstring& message)
+{
+    return !enabled_ || write(std::wstring(functionName), line, message);
+}
+
 bool CLog::writeEntry(const std::wstring& functionName, int line, const std::wstring& message)
 {
     SYSTEMTIME now;

@@ -36,6 +36,10 @@ public:
     CLog& operator=(const CLog&) = delete;
 
     bool write(const std::wstring& functionName, int line, const std::wstring& message);
+    // The same for names and messages that are literals: nothing is made at the caller's, where
+    // hundreds of entries are written from, and nothing at all while the log is off.
+    bool write(const wchar_t* functionName, int line, const wchar_t* message);
+    bool write(const wchar_t* functionName, int line, const std::wstring& message);
 
     bool isEnabled() const { return enabled_; }
     // The full path of the file the log is written to; empty when it writes to none.
