@@ -50,6 +50,7 @@ bool DownloadTransfer::start()
 
 void DownloadTransfer::cancel()
 {
+    stop_ = true;
     if (cancel_) {
         SetEvent(cancel_.get());
     }
@@ -68,7 +69,7 @@ void DownloadTransfer::wait()
 
 bool DownloadTransfer::cancelled() const
 {
-    return WaitForSingleObject(cancel_.get(), 0) == WAIT_OBJECT_0;
+    return stop_;
 }
 
 unsigned long long DownloadTransfer::position() const
@@ -223,7 +224,8 @@ DownloadTransfer::Attempt DownloadTransfer::answer(HttpGet& get, unsigned long l
     return receive(get, length ? from + *length : 0);
 }
 
-// The body, up to the file's byte `end` (0: up to the end of the response).
+// The body, up to the file's byte `end` (0: up to the end of the response), a buffer at a time:
+// each written to the file once it is full or the attempt ends, then handed to the hasher.
 DownloadTransfer::Attempt DownloadTransfer::receive(HttpGet& get, unsigned long long end)
 {
     for (;;) {
@@ -232,15 +234,21 @@ DownloadTransfer::Attempt DownloadTransfer::receive(HttpGet& get, unsigned long 
             return Attempt{Attempt::End::Cancelled};
         }
         const Attempt filled = fill(get, *chunk, end);
+        const DWORD error = chunk->size > 0 ? file_.write(pipe_.inFile(), chunk->bytes.data(), chunk->size) : ERROR_SUCCESS;
+        if (error != ERROR_SUCCESS) {
+            chunk->size = 0;
+        }
         pipe_.hand(chunk);
+        if (error != ERROR_SUCCESS) {
+            return Attempt{Attempt::End::Failed, failureOfError(error), error};
+        }
         if (filled.end != Attempt::End::Again) {
             return filled;
         }
     }
 }
 
-// Reads into the chunk until it is full (Again), the body ends or the attempt fails; each piece is
-// written to the file as it arrives.
+// Reads into the chunk until it is full (Again), the body ends or the attempt fails.
 DownloadTransfer::Attempt DownloadTransfer::fill(HttpGet& get, DownloadPipe::Chunk& chunk, unsigned long long end)
 {
     const unsigned long long base = pipe_.inFile();
@@ -261,10 +269,6 @@ DownloadTransfer::Attempt DownloadTransfer::fill(HttpGet& get, DownloadPipe::Chu
         }
         if (request_.expectedSize != 0 && at + got > request_.expectedSize) {
             return Attempt{Attempt::End::Failed, Failure::WrongSize};
-        }
-        const DWORD error = file_.write(at, chunk.bytes.data() + chunk.size, got);
-        if (error != ERROR_SUCCESS) {
-            return Attempt{Attempt::End::Failed, failureOfError(error), error};
         }
         chunk.size += got;
         advance(at + got, got);

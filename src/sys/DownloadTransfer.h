@@ -5,6 +5,7 @@
 #include "sys/DownloadPolicy.h"
 #include "sys/PartialFile.h"
 
+#include <atomic>
 #include <optional>
 
 class HttpGet;
@@ -72,6 +73,8 @@ private:
     const Settings& settings_;
     PartialFile& file_;
     DownloadPipe& pipe_;
+    // cancel() sets both: the flag is looked at between reads, the event ends a wait.
+    std::atomic<bool> stop_{false};
     UniqueHandle cancel_;
     UniqueHandle thread_;
     bool useRanges_ = true;

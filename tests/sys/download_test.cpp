@@ -412,8 +412,8 @@ TEST_F(DownloadTest, ACancelStopsAtOnceAndTheNextCallContinues)
 // Setup ended in the middle of a download: the next run continues what the partial file holds.
 TEST_F(DownloadTest, ADownloadEndedWithItsProcessIsContinued)
 {
-    // The server stops sending after 600000 bytes; the engine would wait a minute for more.
-    const std::wstring path = target(L"file.bin", L"stall=600000&times=1");
+    // The server stops sending after 700000 bytes; the engine would wait a minute for more.
+    const std::wstring path = target(L"file.bin", L"stall=700000&times=1");
     std::wstring commandLine = L"\"" + testfiles::binDir() + L"fetchfile.exe\" \"" + server().url(path) + L"\" \"" +
                                item() + L"\" " + Sha256::hex(digestOf(small())) + L" " + std::to_wstring(kSmall) +
                                L" 60000";
@@ -424,17 +424,28 @@ TEST_F(DownloadTest, ADownloadEndedWithItsProcessIsContinued)
         << GetLastError();
     UniqueHandle process(info.hProcess);
     UniqueHandle thread(info.hThread);
-    const bool stalled = waitUntil([&] { return sizeOf(partial()) >= 600000; }, 60000);
+    // Ended once the partial file has stopped growing: what the engine wrote before the stall.
+    unsigned long long kept = 0;
+    const bool stalled = waitUntil(
+        [&] {
+            const unsigned long long now = sizeOf(partial());
+            const bool steady = now > 0 && now == kept;
+            kept = now;
+            return steady;
+        },
+        60000, 1000);
     TerminateProcess(process.get(), 1);
     WaitForSingleObject(process.get(), 30000);
     ASSERT_TRUE(stalled);
-    ASSERT_EQ(600000u, sizeOf(partial()));
+    kept = sizeOf(partial());
+    ASSERT_GT(kept, 0u);
+    ASSERT_LE(kept, 700000u);
 
     const download::Result result = download::fetch(request(server().url(path), small()), nullptr, quick());
     ASSERT_EQ(Status::Verified, result.status) << result.error;
     EXPECT_EQ(small(), testfiles::readBytes(item()));
-    EXPECT_EQ((std::vector<std::wstring>{L"", L"bytes=600000-"}), rangesOf(path));
-    EXPECT_EQ(kSmall - 600000, result.bytes);
+    EXPECT_EQ((std::vector<std::wstring>{L"", L"bytes=" + std::to_wstring(kept) + L"-"}), rangesOf(path));
+    EXPECT_EQ(kSmall - kept, result.bytes);
 }
 
 // A partial file that a different file (an older one of the same name) left, continued: the result
