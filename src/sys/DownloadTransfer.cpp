@@ -133,27 +133,37 @@ void DownloadTransfer::run()
             outcome_.status = Status::Cancelled;
             break;
         }
-        const Decision decision = decide(ended.failure, outcome_.retries, stalls, settings_);
-        outcome_.failure = ended.failure;
-        outcome_.status = decision.status;
-        outcome_.error = ended.error;
-        outcome_.httpStatus = ended.httpStatus;
-        if (!decision.retry) {
+        if (!retryAfter(ended, stalls)) {
             break;
         }
-        SETUP_LOG(L"DownloadTransfer::run",
-                  Format(L"Download of %s: %s (%s) at %I64u bytes; retry %d of %u in %u ms", request_.url.c_str(),
-                         reasonOf(ended.failure), errorText(ended.error, ended.httpStatus).c_str(), position(),
-                         outcome_.retries + 1, static_cast<unsigned>(settings_.retryWaitsMs.size()),
-                         static_cast<unsigned>(decision.waitMs)));
-        if (WaitForSingleObject(cancel_.get(), decision.waitMs) != WAIT_TIMEOUT) {
-            outcome_.status = Status::Cancelled;
-            break;
-        }
-        ++outcome_.retries;
-        stalls += ended.failure == Failure::Stall ? 1 : 0;
     }
     pipe_.end(outcome_.complete);
+}
+
+// Records the failure as the outcome; whether to try again, after the wait the policy says (false
+// when a cancel ends the wait).
+bool DownloadTransfer::retryAfter(const Attempt& failed, int& stalls)
+{
+    const Decision decision = decide(failed.failure, outcome_.retries, stalls, settings_);
+    outcome_.failure = failed.failure;
+    outcome_.status = decision.status;
+    outcome_.error = failed.error;
+    outcome_.httpStatus = failed.httpStatus;
+    if (!decision.retry) {
+        return false;
+    }
+    SETUP_LOG(L"DownloadTransfer::retryAfter",
+              Format(L"Download of %s: %s (%s) at %I64u bytes; retry %d of %u in %u ms", request_.url.c_str(),
+                     reasonOf(failed.failure), errorText(failed.error, failed.httpStatus).c_str(), position(),
+                     outcome_.retries + 1, static_cast<unsigned>(settings_.retryWaitsMs.size()),
+                     static_cast<unsigned>(decision.waitMs)));
+    if (WaitForSingleObject(cancel_.get(), decision.waitMs) != WAIT_TIMEOUT) {
+        outcome_.status = Status::Cancelled;
+        return false;
+    }
+    ++outcome_.retries;
+    stalls += failed.failure == Failure::Stall ? 1 : 0;
+    return true;
 }
 
 DownloadTransfer::Attempt DownloadTransfer::attempt(const HttpSession& session)

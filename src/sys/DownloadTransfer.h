@@ -59,6 +59,7 @@ private:
 
     static DWORD WINAPI threadMain(void* self);
     void run();
+    bool retryAfter(const Attempt& failed, int& stalls);
     Attempt attempt(const HttpSession& session);
     Attempt answer(HttpGet& get, unsigned long long offset);
     Attempt receive(HttpGet& get, unsigned long long end);

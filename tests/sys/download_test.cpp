@@ -187,6 +187,7 @@ TEST_F(DownloadTest, AFetchedFileIsVerifiedAndHeld)
 
     ASSERT_EQ(Status::Verified, result.status) << download::statusName(result.status) << " " << result.error;
     EXPECT_EQ(0u, result.error);
+    EXPECT_EQ(Sha256::hex(digestOf(small())), result.actualSha256);
     EXPECT_EQ(kSmall, result.bytes);
     EXPECT_EQ(0, result.retries);
     EXPECT_EQ(small(), testfiles::readBytes(item()));
