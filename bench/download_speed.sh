@@ -11,7 +11,8 @@
 # of (a) and (b). Target: (c) / max(a, b) <= 1.10. Medians of the rounds are printed; in each round
 # the three run one after the other, so that a drifting machine load reaches them alike.
 #
-#   bench/download_speed.sh [build folder] [size in MB] [rounds]    (default build/, 200 MB, 5 rounds)
+#   bench/download_speed.sh [build folder]      (default build/)
+#   BENCH_MB=200 BENCH_ROUNDS=5 (the defaults) set the file's size and the number of rounds.
 #
 # The build folder needs fetchfile.exe in bin/ (scripts/test.sh builds it; or
 # `cmake --build build --target fetchfile`). The files it makes are deleted at the end.
@@ -19,15 +20,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-mb=${2:-200}
-rounds=${3:-5}
 bin=$build/bin
+mb=${BENCH_MB:-200}
+rounds=${BENCH_ROUNDS:-5}
 [ -f "$bin/fetchfile.exe" ] || { echo "missing $bin/fetchfile.exe (cmake --build $build --target fetchfile)" >&2; exit 2; }
-if x86_64-w64-mingw32-objdump -f "$bin/fetchfile.exe" | grep -q 'pei-x86-64'; then
-  cxx=x86_64-w64-mingw32-g++
-else
-  cxx=i686-w64-mingw32-g++
-fi
+# The yardsticks are built by the build's own compiler, for the same bitness.
+cxx=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
+[ -x "$cxx" ] || { echo "no C++ compiler found in $build/CMakeFiles" >&2; exit 2; }
 
 work=$build/bench-download
 rm -rf "$work"

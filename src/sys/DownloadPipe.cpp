@@ -1,5 +1,7 @@
 #include "sys/DownloadPipe.h"
 
+#include "sys/SrwLocked.h"
+
 namespace download {
 
 namespace {
@@ -7,17 +9,6 @@ namespace {
 // The bytes the hasher reads from the file in one step: few enough for it to answer a restart and
 // report progress often.
 constexpr unsigned long long kFileStep = 1024 * 1024;
-
-class Locked {
-public:
-    explicit Locked(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
-    ~Locked() { ReleaseSRWLockExclusive(&lock_); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    SRWLOCK& lock_;
-};
 
 }  // namespace
 
@@ -32,7 +23,7 @@ DownloadPipe::DownloadPipe(unsigned long long inFile, size_t buffers, DWORD buff
 
 DownloadPipe::Chunk* DownloadPipe::take()
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     for (;;) {
         if (closed_) {
             return nullptr;
@@ -56,7 +47,7 @@ DownloadPipe::Chunk* DownloadPipe::take()
 
 void DownloadPipe::hand(Chunk* chunk)
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     chunk->offset = inFile_;
     inFile_ += chunk->size;
     if (chunk->size > 0) {
@@ -69,7 +60,7 @@ void DownloadPipe::hand(Chunk* chunk)
 
 bool DownloadPipe::restart()
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     free_.insert(free_.end(), queued_.begin(), queued_.end());
     queued_.clear();
     inFile_ = 0;
@@ -83,7 +74,7 @@ bool DownloadPipe::restart()
 
 void DownloadPipe::end(bool complete)
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     ended_ = true;
     complete_ = complete;
     wake();
@@ -91,19 +82,19 @@ void DownloadPipe::end(bool complete)
 
 unsigned long long DownloadPipe::inFile() const
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     return inFile_;
 }
 
 bool DownloadPipe::complete() const
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     return complete_;
 }
 
 DownloadPipe::Step DownloadPipe::next(DWORD waitMs)
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     const DWORD start = GetTickCount();
     for (;;) {
         const Step found = step();
@@ -147,14 +138,14 @@ DownloadPipe::Step DownloadPipe::step()
 
 void DownloadPipe::giveBack(Chunk* chunk)
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     free_.push_back(chunk);
     wake();
 }
 
 void DownloadPipe::close()
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     closed_ = true;
     wake();
 }

@@ -4,23 +4,9 @@
 #include "log/Format.h"
 #include "sys/HttpGet.h"
 #include "sys/HttpSession.h"
+#include "sys/SrwLocked.h"
 
 namespace download {
-
-namespace {
-
-class Locked {
-public:
-    explicit Locked(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
-    ~Locked() { ReleaseSRWLockExclusive(&lock_); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    SRWLOCK& lock_;
-};
-
-}  // namespace
 
 DownloadTransfer::DownloadTransfer(const Request& request, const Settings& settings, PartialFile& file,
                                    DownloadPipe& pipe)
@@ -54,7 +40,7 @@ void DownloadTransfer::cancel()
     if (cancel_) {
         SetEvent(cancel_.get());
     }
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     if (current_ != nullptr) {
         current_->abort();
     }
@@ -74,39 +60,39 @@ bool DownloadTransfer::cancelled() const
 
 unsigned long long DownloadTransfer::position() const
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     return position_;
 }
 
 unsigned long long DownloadTransfer::total() const
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     return total_;
 }
 
 unsigned long long DownloadTransfer::received() const
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     return received_;
 }
 
 void DownloadTransfer::advance(unsigned long long position, DWORD received)
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     position_ = position;
     received_ += received;
 }
 
 void DownloadTransfer::setTotal(unsigned long long total)
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     total_ = total;
 }
 
 // The request under way, which cancel() closes; null between requests.
 void DownloadTransfer::track(HttpGet* get)
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     current_ = get;
 }
 

@@ -115,8 +115,10 @@ std::unique_ptr<Served>& served()
     return instance;
 }
 
+// The product's log is switched on before anything logs: the tests read the engine's lines.
 class ServedEnvironment : public testing::Environment {
 public:
+    void SetUp() override { TestLog::enable(); }
     void TearDown() override { served().reset(); }
 };
 
