@@ -260,6 +260,8 @@ TEST_P(ServedDownload, EndsAsTheServerMakesIt)
     ASSERT_EQ(served.status, result.status) << download::statusName(result.status) << " " << result.error;
     if (served.error == kStallError) {
         EXPECT_EQ(download::Failure::Stall, download::failureOfError(result.error)) << result.error;
+        // Each attempt waited the stall time for data.
+        EXPECT_GE(result.milliseconds, static_cast<DWORD>(served.retries + 1) * quick().stallMs);
     } else {
         EXPECT_EQ(served.error, result.error);
     }
