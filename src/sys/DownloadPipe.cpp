@@ -35,7 +35,7 @@ DownloadPipe::Chunk* DownloadPipe::take()
         } else if (!queued_.empty() && queued_.front()->offset > hashedTo_) {
             // The hasher reads the file up to that buffer's bytes first: it reads them there as well.
             chunk = queued_.front();
-            queued_.pop_front();
+            queued_.erase(queued_.begin());
         }
         if (chunk != nullptr) {
             chunk->size = 0;
@@ -61,7 +61,9 @@ void DownloadPipe::hand(Chunk* chunk)
 bool DownloadPipe::restart()
 {
     SrwLocked locked(lock_);
-    free_.insert(free_.end(), queued_.begin(), queued_.end());
+    for (Chunk* chunk : queued_) {
+        free_.push_back(chunk);
+    }
     queued_.clear();
     inFile_ = 0;
     restarting_ = true;
@@ -122,7 +124,7 @@ DownloadPipe::Step DownloadPipe::step()
     } else if (hashedTo_ < inFile_ && !queued_.empty() && queued_.front()->offset == hashedTo_) {
         step.kind = Step::Kind::Chunk;
         step.chunk = queued_.front();
-        queued_.pop_front();
+        queued_.erase(queued_.begin());
         hashedTo_ += step.chunk->size;
     } else if (hashedTo_ < inFile_) {
         const unsigned long long upTo = queued_.empty() ? inFile_ : queued_.front()->offset;
