@@ -4,10 +4,13 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
+# GnuTLS is Wine's TLS (https in the download tests); Debian's Wine only recommends it, and the
+# 32-bit prefix needs the 32-bit one.
 need=(wine wine32:i386 wine64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 gcc-mingw-w64-i686
       msitools wixl gcab xvfb xauth x11-utils imagemagick cmake ninja-build googletest
       qemu-user-static gcc libc6-dev python3 fonts-dejavu-core fonts-noto-core fonts-noto-cjk
-      fonts-wine osslsigncode openssl nsis)
+      fonts-wine osslsigncode openssl nsis
+      libgnutls30 libgnutls30:i386)
 
 missing=()
 for p in "${need[@]}"; do

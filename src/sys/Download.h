@@ -45,7 +45,7 @@ enum class Status {
 struct Result {
     Status status = Status::Failed;
     DWORD error = 0;            // the Windows or WinHTTP error, or the HTTP status
-    std::wstring actualSha256;  // on WrongHash (empty when the size alone told)
+    std::wstring actualSha256;  // the SHA-256 of what came: Verified, WrongHash (empty when the size told)
     unsigned long long bytes = 0;  // received over the network by this call
     DWORD milliseconds = 0;
     int retries = 0;

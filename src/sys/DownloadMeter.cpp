@@ -40,8 +40,8 @@ Progress DownloadMeter::report(unsigned long long done, unsigned long long total
     return progress;
 }
 
-// The rate between the sample and now, the sample renewed each second; a file that started
-// again begins a new sample.
+// The rate between the sample and now (once that is a report's time apart), the sample renewed
+// each second; a file that started again begins a new sample.
 unsigned long long DownloadMeter::recentRate(unsigned long long done, DWORD now)
 {
     if (done < sampleDone_) {
@@ -50,8 +50,10 @@ unsigned long long DownloadMeter::recentRate(unsigned long long done, DWORD now)
         rate_ = 0;
     }
     const DWORD since = now - sampleTime_;
-    if (since >= kRateMs) {
+    if (since >= kReportMs) {
         rate_ = perSecond(done - sampleDone_, since);
+    }
+    if (since >= kRateMs) {
         sampleDone_ = done;
         sampleTime_ = now;
     }

@@ -30,7 +30,7 @@ private:
     DWORD lastReport_;
     bool reported_ = false;
     int tenthsLogged_ = 0;
-    // A sample a second or two old, the base of the recent rate.
+    // A sample up to a second old, the base of the recent rate.
     DWORD sampleTime_;
     unsigned long long sampleDone_ = 0;
     unsigned long long rate_ = 0;

@@ -1,5 +1,7 @@
 #include "sys/DownloadPipe.h"
 
+#include "sys/SrwLocked.h"
+
 namespace download {
 
 namespace {
@@ -7,17 +9,6 @@ namespace {
 // The bytes the hasher reads from the file in one step: few enough for it to answer a restart and
 // report progress often.
 constexpr unsigned long long kFileStep = 1024 * 1024;
-
-class Locked {
-public:
-    explicit Locked(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
-    ~Locked() { ReleaseSRWLockExclusive(&lock_); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    SRWLOCK& lock_;
-};
 
 }  // namespace
 
@@ -32,7 +23,7 @@ DownloadPipe::DownloadPipe(unsigned long long inFile, size_t buffers, DWORD buff
 
 DownloadPipe::Chunk* DownloadPipe::take()
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     for (;;) {
         if (closed_) {
             return nullptr;
@@ -44,7 +35,7 @@ DownloadPipe::Chunk* DownloadPipe::take()
         } else if (!queued_.empty() && queued_.front()->offset > hashedTo_) {
             // The hasher reads the file up to that buffer's bytes first: it reads them there as well.
             chunk = queued_.front();
-            queued_.pop_front();
+            queued_.erase(queued_.begin());
         }
         if (chunk != nullptr) {
             chunk->size = 0;
@@ -56,7 +47,7 @@ DownloadPipe::Chunk* DownloadPipe::take()
 
 void DownloadPipe::hand(Chunk* chunk)
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     chunk->offset = inFile_;
     inFile_ += chunk->size;
     if (chunk->size > 0) {
@@ -69,8 +60,10 @@ void DownloadPipe::hand(Chunk* chunk)
 
 bool DownloadPipe::restart()
 {
-    Locked locked(lock_);
-    free_.insert(free_.end(), queued_.begin(), queued_.end());
+    SrwLocked locked(lock_);
+    for (Chunk* chunk : queued_) {
+        free_.push_back(chunk);
+    }
     queued_.clear();
     inFile_ = 0;
     restarting_ = true;
@@ -83,7 +76,7 @@ bool DownloadPipe::restart()
 
 void DownloadPipe::end(bool complete)
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     ended_ = true;
     complete_ = complete;
     wake();
@@ -91,19 +84,19 @@ void DownloadPipe::end(bool complete)
 
 unsigned long long DownloadPipe::inFile() const
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     return inFile_;
 }
 
 bool DownloadPipe::complete() const
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     return complete_;
 }
 
 DownloadPipe::Step DownloadPipe::next(DWORD waitMs)
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     const DWORD start = GetTickCount();
     for (;;) {
         const Step found = step();
@@ -131,7 +124,7 @@ DownloadPipe::Step DownloadPipe::step()
     } else if (hashedTo_ < inFile_ && !queued_.empty() && queued_.front()->offset == hashedTo_) {
         step.kind = Step::Kind::Chunk;
         step.chunk = queued_.front();
-        queued_.pop_front();
+        queued_.erase(queued_.begin());
         hashedTo_ += step.chunk->size;
     } else if (hashedTo_ < inFile_) {
         const unsigned long long upTo = queued_.empty() ? inFile_ : queued_.front()->offset;
@@ -147,14 +140,14 @@ DownloadPipe::Step DownloadPipe::step()
 
 void DownloadPipe::giveBack(Chunk* chunk)
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     free_.push_back(chunk);
     wake();
 }
 
 void DownloadPipe::close()
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     closed_ = true;
     wake();
 }

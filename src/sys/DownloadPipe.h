@@ -1,7 +1,6 @@
 #pragma once
 #include <windows.h>
 
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -68,7 +67,7 @@ private:
     CONDITION_VARIABLE changed_ = CONDITION_VARIABLE_INIT;
     std::vector<std::unique_ptr<Chunk>> buffers_;
     std::vector<Chunk*> free_;
-    std::deque<Chunk*> queued_;
+    std::vector<Chunk*> queued_;  // oldest first; a few at most
     unsigned long long inFile_;
     unsigned long long hashedTo_ = 0;  // the hasher has taken every byte before this one
     bool restarting_ = false;

@@ -4,6 +4,8 @@
 
 #include <winhttp.h>
 
+#include <utility>
+
 namespace download {
 
 namespace {
@@ -42,17 +44,6 @@ const Rule& ruleOf(Failure failure)
         }
     }
     return kRules[sizeof(kRules) / sizeof(kRules[0]) - 1];
-}
-
-template <size_t N>
-bool isOneOf(DWORD error, const DWORD (&errors)[N])
-{
-    for (const DWORD candidate : errors) {
-        if (candidate == error) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // Digits at `p`, moved past them; false without any or when they do not fit.
@@ -119,42 +110,49 @@ Failure failureOfStatus(DWORD httpStatus)
 
 Failure failureOfError(DWORD error)
 {
-    static const DWORD kNoName[] = {ERROR_WINHTTP_NAME_NOT_RESOLVED, WSAHOST_NOT_FOUND, WSATRY_AGAIN, WSANO_DATA};
-    static const DWORD kNoConnection[] = {ERROR_WINHTTP_CANNOT_CONNECT, ERROR_CONNECTION_REFUSED, WSAECONNREFUSED,
-                                          ERROR_NETWORK_UNREACHABLE,    ERROR_HOST_UNREACHABLE,   WSAENETUNREACH,
-                                          WSAEHOSTUNREACH,              WSAENETDOWN};
-    // Wine reports a receive that timed out with the socket's own error.
-    static const DWORD kStall[] = {ERROR_WINHTTP_TIMEOUT, WSAETIMEDOUT, ERROR_TIMEOUT, ERROR_SEM_TIMEOUT};
-    static const DWORD kCut[] = {ERROR_WINHTTP_CONNECTION_ERROR, ERROR_WINHTTP_INVALID_SERVER_RESPONSE,
-                                 ERROR_WINHTTP_RESEND_REQUEST,   WSAECONNRESET,
-                                 WSAECONNABORTED,                ERROR_NETNAME_DELETED,
-                                 ERROR_CONNECTION_ABORTED};
-    static const DWORD kInsecure[] = {ERROR_WINHTTP_SECURE_CERT_DATE_INVALID, ERROR_WINHTTP_SECURE_CERT_CN_INVALID,
-                                      ERROR_WINHTTP_SECURE_INVALID_CA,        ERROR_WINHTTP_SECURE_CERT_REV_FAILED,
-                                      ERROR_WINHTTP_SECURE_CHANNEL_ERROR,     ERROR_WINHTTP_SECURE_INVALID_CERT,
-                                      ERROR_WINHTTP_SECURE_CERT_REVOKED,      ERROR_WINHTTP_SECURE_FAILURE,
-                                      ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE,  ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED};
-    static const DWORD kDiskFull[] = {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL};
-    if (isOneOf(error, kNoName)) {
-        return Failure::NameNotResolved;
-    }
-    if (isOneOf(error, kNoConnection)) {
-        return Failure::NoConnection;
-    }
-    if (isOneOf(error, kStall)) {
-        return Failure::Stall;
-    }
-    if (isOneOf(error, kCut)) {
-        return Failure::Cut;
-    }
-    if (isOneOf(error, kInsecure)) {
-        return Failure::Insecure;
-    }
-    if (isOneOf(error, kDiskFull)) {
-        return Failure::DiskFull;
-    }
-    if (error == ERROR_WINHTTP_REDIRECT_FAILED) {
-        return Failure::Unexpected;
+    static const std::pair<DWORD, Failure> kErrors[] = {
+        {ERROR_WINHTTP_NAME_NOT_RESOLVED, Failure::NameNotResolved},
+        {WSAHOST_NOT_FOUND, Failure::NameNotResolved},
+        {WSATRY_AGAIN, Failure::NameNotResolved},
+        {WSANO_DATA, Failure::NameNotResolved},
+        {ERROR_WINHTTP_CANNOT_CONNECT, Failure::NoConnection},
+        {ERROR_CONNECTION_REFUSED, Failure::NoConnection},
+        {WSAECONNREFUSED, Failure::NoConnection},
+        {ERROR_NETWORK_UNREACHABLE, Failure::NoConnection},
+        {ERROR_HOST_UNREACHABLE, Failure::NoConnection},
+        {WSAENETUNREACH, Failure::NoConnection},
+        {WSAEHOSTUNREACH, Failure::NoConnection},
+        {WSAENETDOWN, Failure::NoConnection},
+        {ERROR_WINHTTP_TIMEOUT, Failure::Stall},
+        // Wine reports a receive that timed out with the socket's own error.
+        {WSAETIMEDOUT, Failure::Stall},
+        {ERROR_TIMEOUT, Failure::Stall},
+        {ERROR_SEM_TIMEOUT, Failure::Stall},
+        {ERROR_WINHTTP_CONNECTION_ERROR, Failure::Cut},
+        {ERROR_WINHTTP_INVALID_SERVER_RESPONSE, Failure::Cut},
+        {ERROR_WINHTTP_RESEND_REQUEST, Failure::Cut},
+        {WSAECONNRESET, Failure::Cut},
+        {WSAECONNABORTED, Failure::Cut},
+        {ERROR_NETNAME_DELETED, Failure::Cut},
+        {ERROR_CONNECTION_ABORTED, Failure::Cut},
+        {ERROR_WINHTTP_SECURE_CERT_DATE_INVALID, Failure::Insecure},
+        {ERROR_WINHTTP_SECURE_CERT_CN_INVALID, Failure::Insecure},
+        {ERROR_WINHTTP_SECURE_INVALID_CA, Failure::Insecure},
+        {ERROR_WINHTTP_SECURE_CERT_REV_FAILED, Failure::Insecure},
+        {ERROR_WINHTTP_SECURE_CHANNEL_ERROR, Failure::Insecure},
+        {ERROR_WINHTTP_SECURE_INVALID_CERT, Failure::Insecure},
+        {ERROR_WINHTTP_SECURE_CERT_REVOKED, Failure::Insecure},
+        {ERROR_WINHTTP_SECURE_FAILURE, Failure::Insecure},
+        {ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE, Failure::Insecure},
+        {ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED, Failure::Insecure},
+        {ERROR_DISK_FULL, Failure::DiskFull},
+        {ERROR_HANDLE_DISK_FULL, Failure::DiskFull},
+        {ERROR_WINHTTP_REDIRECT_FAILED, Failure::Unexpected},
+    };
+    for (const auto& entry : kErrors) {
+        if (entry.first == error) {
+            return entry.second;
+        }
     }
     return Failure::Other;
 }

@@ -4,23 +4,9 @@
 #include "log/Format.h"
 #include "sys/HttpGet.h"
 #include "sys/HttpSession.h"
+#include "sys/SrwLocked.h"
 
 namespace download {
-
-namespace {
-
-class Locked {
-public:
-    explicit Locked(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
-    ~Locked() { ReleaseSRWLockExclusive(&lock_); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    SRWLOCK& lock_;
-};
-
-}  // namespace
 
 DownloadTransfer::DownloadTransfer(const Request& request, const Settings& settings, PartialFile& file,
                                    DownloadPipe& pipe)
@@ -50,10 +36,11 @@ bool DownloadTransfer::start()
 
 void DownloadTransfer::cancel()
 {
+    stop_ = true;
     if (cancel_) {
         SetEvent(cancel_.get());
     }
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     if (current_ != nullptr) {
         current_->abort();
     }
@@ -68,44 +55,44 @@ void DownloadTransfer::wait()
 
 bool DownloadTransfer::cancelled() const
 {
-    return WaitForSingleObject(cancel_.get(), 0) == WAIT_OBJECT_0;
+    return stop_;
 }
 
 unsigned long long DownloadTransfer::position() const
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     return position_;
 }
 
 unsigned long long DownloadTransfer::total() const
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     return total_;
 }
 
 unsigned long long DownloadTransfer::received() const
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     return received_;
 }
 
 void DownloadTransfer::advance(unsigned long long position, DWORD received)
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     position_ = position;
     received_ += received;
 }
 
 void DownloadTransfer::setTotal(unsigned long long total)
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     total_ = total;
 }
 
 // The request under way, which cancel() closes; null between requests.
 void DownloadTransfer::track(HttpGet* get)
 {
-    Locked locked(lock_);
+    SrwLocked locked(lock_);
     current_ = get;
 }
 
@@ -132,27 +119,37 @@ void DownloadTransfer::run()
             outcome_.status = Status::Cancelled;
             break;
         }
-        const Decision decision = decide(ended.failure, outcome_.retries, stalls, settings_);
-        outcome_.failure = ended.failure;
-        outcome_.status = decision.status;
-        outcome_.error = ended.error;
-        outcome_.httpStatus = ended.httpStatus;
-        if (!decision.retry) {
+        if (!retryAfter(ended, stalls)) {
             break;
         }
-        SETUP_LOG(L"DownloadTransfer::run",
-                  Format(L"Download of %s: %s (%s) at %I64u bytes; retry %d of %u in %u ms", request_.url.c_str(),
-                         reasonOf(ended.failure), errorText(ended.error, ended.httpStatus).c_str(), position(),
-                         outcome_.retries + 1, static_cast<unsigned>(settings_.retryWaitsMs.size()),
-                         static_cast<unsigned>(decision.waitMs)));
-        if (WaitForSingleObject(cancel_.get(), decision.waitMs) != WAIT_TIMEOUT) {
-            outcome_.status = Status::Cancelled;
-            break;
-        }
-        ++outcome_.retries;
-        stalls += ended.failure == Failure::Stall ? 1 : 0;
     }
     pipe_.end(outcome_.complete);
+}
+
+// Records the failure as the outcome; whether to try again, after the wait the policy says (false
+// when a cancel ends the wait).
+bool DownloadTransfer::retryAfter(const Attempt& failed, int& stalls)
+{
+    const Decision decision = decide(failed.failure, outcome_.retries, stalls, settings_);
+    outcome_.failure = failed.failure;
+    outcome_.status = decision.status;
+    outcome_.error = failed.error;
+    outcome_.httpStatus = failed.httpStatus;
+    if (!decision.retry) {
+        return false;
+    }
+    SETUP_LOG(L"DownloadTransfer::retryAfter",
+              Format(L"Download of %s: %s (%s) at %I64u bytes; retry %d of %u in %u ms", request_.url.c_str(),
+                     reasonOf(failed.failure), errorText(failed.error, failed.httpStatus).c_str(), position(),
+                     outcome_.retries + 1, static_cast<unsigned>(settings_.retryWaitsMs.size()),
+                     static_cast<unsigned>(decision.waitMs)));
+    if (WaitForSingleObject(cancel_.get(), decision.waitMs) != WAIT_TIMEOUT) {
+        outcome_.status = Status::Cancelled;
+        return false;
+    }
+    ++outcome_.retries;
+    stalls += failed.failure == Failure::Stall ? 1 : 0;
+    return true;
 }
 
 DownloadTransfer::Attempt DownloadTransfer::attempt(const HttpSession& session)
@@ -223,7 +220,8 @@ DownloadTransfer::Attempt DownloadTransfer::answer(HttpGet& get, unsigned long l
     return receive(get, length ? from + *length : 0);
 }
 
-// The body, up to the file's byte `end` (0: up to the end of the response).
+// The body, up to the file's byte `end` (0: up to the end of the response), a buffer at a time:
+// each written to the file once it is full or the attempt ends, then handed to the hasher.
 DownloadTransfer::Attempt DownloadTransfer::receive(HttpGet& get, unsigned long long end)
 {
     for (;;) {
@@ -232,15 +230,21 @@ DownloadTransfer::Attempt DownloadTransfer::receive(HttpGet& get, unsigned long 
             return Attempt{Attempt::End::Cancelled};
         }
         const Attempt filled = fill(get, *chunk, end);
+        const DWORD error = chunk->size > 0 ? file_.write(pipe_.inFile(), chunk->bytes.data(), chunk->size) : ERROR_SUCCESS;
+        if (error != ERROR_SUCCESS) {
+            chunk->size = 0;
+        }
         pipe_.hand(chunk);
+        if (error != ERROR_SUCCESS) {
+            return Attempt{Attempt::End::Failed, failureOfError(error), error};
+        }
         if (filled.end != Attempt::End::Again) {
             return filled;
         }
     }
 }
 
-// Reads into the chunk until it is full (Again), the body ends or the attempt fails; each piece is
-// written to the file as it arrives.
+// Reads into the chunk until it is full (Again), the body ends or the attempt fails.
 DownloadTransfer::Attempt DownloadTransfer::fill(HttpGet& get, DownloadPipe::Chunk& chunk, unsigned long long end)
 {
     const unsigned long long base = pipe_.inFile();
@@ -261,10 +265,6 @@ DownloadTransfer::Attempt DownloadTransfer::fill(HttpGet& get, DownloadPipe::Chu
         }
         if (request_.expectedSize != 0 && at + got > request_.expectedSize) {
             return Attempt{Attempt::End::Failed, Failure::WrongSize};
-        }
-        const DWORD error = file_.write(at, chunk.bytes.data() + chunk.size, got);
-        if (error != ERROR_SUCCESS) {
-            return Attempt{Attempt::End::Failed, failureOfError(error), error};
         }
         chunk.size += got;
         advance(at + got, got);

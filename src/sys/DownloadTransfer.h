@@ -5,6 +5,7 @@
 #include "sys/DownloadPolicy.h"
 #include "sys/PartialFile.h"
 
+#include <atomic>
 #include <optional>
 
 class HttpGet;
@@ -58,6 +59,7 @@ private:
 
     static DWORD WINAPI threadMain(void* self);
     void run();
+    bool retryAfter(const Attempt& failed, int& stalls);
     Attempt attempt(const HttpSession& session);
     Attempt answer(HttpGet& get, unsigned long long offset);
     Attempt receive(HttpGet& get, unsigned long long end);
@@ -72,6 +74,8 @@ private:
     const Settings& settings_;
     PartialFile& file_;
     DownloadPipe& pipe_;
+    // cancel() sets both: the flag is looked at between reads, the event ends a wait.
+    std::atomic<bool> stop_{false};
     UniqueHandle cancel_;
     UniqueHandle thread_;
     bool useRanges_ = true;

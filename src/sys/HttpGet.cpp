@@ -1,6 +1,7 @@
 #include "sys/HttpGet.h"
 
 #include "log/Format.h"
+#include "sys/SrwLocked.h"
 
 HttpGet::HttpGet(const HttpSession& session, unsigned long long from)
 {
@@ -34,12 +35,11 @@ HttpGet::~HttpGet()
 
 void HttpGet::abort()
 {
-    AcquireSRWLockExclusive(&lock_);
+    SrwLocked locked(lock_);
     if (!closed_) {
         closed_ = true;
         WinHttpApi::get().closeHandle(request_);
     }
-    ReleaseSRWLockExclusive(&lock_);
 }
 
 bool HttpGet::failed()

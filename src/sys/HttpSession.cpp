@@ -5,31 +5,16 @@
 
 namespace {
 
-// The user's proxy settings; WinHTTP allocates their texts with GlobalAlloc.
-struct UserProxySettings {
-    WINHTTP_CURRENT_USER_IE_PROXY_CONFIG config{};
-    UserProxySettings() = default;
-    UserProxySettings(const UserProxySettings&) = delete;
-    UserProxySettings& operator=(const UserProxySettings&) = delete;
-    ~UserProxySettings()
-    {
-        GlobalFree(config.lpszAutoConfigUrl);
-        GlobalFree(config.lpszProxy);
-        GlobalFree(config.lpszProxyBypass);
-    }
-};
+// A text WinHTTP allocated with GlobalAlloc (the proxy settings), freed with the object.
+class GlobalText {
+public:
+    explicit GlobalText(LPWSTR text) : text_(text) {}
+    ~GlobalText() { GlobalFree(text_); }
+    GlobalText(const GlobalText&) = delete;
+    GlobalText& operator=(const GlobalText&) = delete;
 
-// The proxy an automatic configuration chose; the same allocation.
-struct ChosenProxy {
-    WINHTTP_PROXY_INFO info{};
-    ChosenProxy() = default;
-    ChosenProxy(const ChosenProxy&) = delete;
-    ChosenProxy& operator=(const ChosenProxy&) = delete;
-    ~ChosenProxy()
-    {
-        GlobalFree(info.lpszProxy);
-        GlobalFree(info.lpszProxyBypass);
-    }
+private:
+    LPWSTR text_;
 };
 
 }  // namespace
@@ -100,17 +85,17 @@ bool HttpSession::open(DWORD stallMs)
 
 void HttpSession::chooseProxy(const std::wstring& url)
 {
-    UserProxySettings user;
-    if (!WinHttpApi::get().userProxyConfig(&user.config)) {
+    WINHTTP_CURRENT_USER_IE_PROXY_CONFIG user{};
+    if (!WinHttpApi::get().userProxyConfig(&user)) {
         return;
     }
-    const bool detect = user.config.fAutoDetect != FALSE;
-    if ((detect || user.config.lpszAutoConfigUrl != nullptr) &&
-        automaticProxy(url, detect, user.config.lpszAutoConfigUrl)) {
+    const GlobalText script(user.lpszAutoConfigUrl), proxy(user.lpszProxy), bypass(user.lpszProxyBypass);
+    const bool detect = user.fAutoDetect != FALSE;
+    if ((detect || user.lpszAutoConfigUrl != nullptr) && automaticProxy(url, detect, user.lpszAutoConfigUrl)) {
         return;
     }
-    if (user.config.lpszProxy != nullptr) {
-        namedProxy(user.config.lpszProxy, user.config.lpszProxyBypass);
+    if (user.lpszProxy != nullptr) {
+        namedProxy(user.lpszProxy, user.lpszProxyBypass);
     }
 }
 
@@ -121,12 +106,13 @@ bool HttpSession::automaticProxy(const std::wstring& url, bool detect, const wch
     options.dwAutoDetectFlags = detect ? WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A : 0;
     options.lpszAutoConfigUrl = scriptUrl;
     options.fAutoLogonIfChallenged = TRUE;
-    ChosenProxy chosen;
-    if (!WinHttpApi::get().proxyForUrl(session_.get(), url.c_str(), &options, &chosen.info)) {
+    WINHTTP_PROXY_INFO chosen{};
+    if (!WinHttpApi::get().proxyForUrl(session_.get(), url.c_str(), &options, &chosen)) {
         return false;
     }
-    if (chosen.info.dwAccessType == WINHTTP_ACCESS_TYPE_NAMED_PROXY && chosen.info.lpszProxy != nullptr) {
-        namedProxy(chosen.info.lpszProxy, chosen.info.lpszProxyBypass);
+    const GlobalText proxy(chosen.lpszProxy), bypass(chosen.lpszProxyBypass);
+    if (chosen.dwAccessType == WINHTTP_ACCESS_TYPE_NAMED_PROXY && chosen.lpszProxy != nullptr) {
+        namedProxy(chosen.lpszProxy, chosen.lpszProxyBypass);
     } else {
         proxyAccess_ = WINHTTP_ACCESS_TYPE_NO_PROXY;
     }

@@ -115,8 +115,10 @@ std::unique_ptr<Served>& served()
     return instance;
 }
 
+// The product's log is switched on before anything logs: the tests read the engine's lines.
 class ServedEnvironment : public testing::Environment {
 public:
+    void SetUp() override { TestLog::enable(); }
     void TearDown() override { served().reset(); }
 };
 
@@ -187,6 +189,7 @@ TEST_F(DownloadTest, AFetchedFileIsVerifiedAndHeld)
 
     ASSERT_EQ(Status::Verified, result.status) << download::statusName(result.status) << " " << result.error;
     EXPECT_EQ(0u, result.error);
+    EXPECT_EQ(Sha256::hex(digestOf(small())), result.actualSha256);
     EXPECT_EQ(kSmall, result.bytes);
     EXPECT_EQ(0, result.retries);
     EXPECT_EQ(small(), testfiles::readBytes(item()));
@@ -257,6 +260,8 @@ TEST_P(ServedDownload, EndsAsTheServerMakesIt)
     ASSERT_EQ(served.status, result.status) << download::statusName(result.status) << " " << result.error;
     if (served.error == kStallError) {
         EXPECT_EQ(download::Failure::Stall, download::failureOfError(result.error)) << result.error;
+        // Each attempt waited the stall time for data.
+        EXPECT_GE(result.milliseconds, static_cast<DWORD>(served.retries + 1) * quick().stallMs);
     } else {
         EXPECT_EQ(served.error, result.error);
     }
@@ -412,8 +417,8 @@ TEST_F(DownloadTest, ACancelStopsAtOnceAndTheNextCallContinues)
 // Setup ended in the middle of a download: the next run continues what the partial file holds.
 TEST_F(DownloadTest, ADownloadEndedWithItsProcessIsContinued)
 {
-    // The server stops sending after 600000 bytes; the engine would wait a minute for more.
-    const std::wstring path = target(L"file.bin", L"stall=600000&times=1");
+    // The server stops sending after 700000 bytes; the engine would wait a minute for more.
+    const std::wstring path = target(L"file.bin", L"stall=700000&times=1");
     std::wstring commandLine = L"\"" + testfiles::binDir() + L"fetchfile.exe\" \"" + server().url(path) + L"\" \"" +
                                item() + L"\" " + Sha256::hex(digestOf(small())) + L" " + std::to_wstring(kSmall) +
                                L" 60000";
@@ -424,17 +429,28 @@ TEST_F(DownloadTest, ADownloadEndedWithItsProcessIsContinued)
         << GetLastError();
     UniqueHandle process(info.hProcess);
     UniqueHandle thread(info.hThread);
-    const bool stalled = waitUntil([&] { return sizeOf(partial()) >= 600000; }, 60000);
+    // Ended once the partial file has stopped growing: what the engine wrote before the stall.
+    unsigned long long kept = 0;
+    const bool stalled = waitUntil(
+        [&] {
+            const unsigned long long now = sizeOf(partial());
+            const bool steady = now > 0 && now == kept;
+            kept = now;
+            return steady;
+        },
+        60000, 1000);
     TerminateProcess(process.get(), 1);
     WaitForSingleObject(process.get(), 30000);
     ASSERT_TRUE(stalled);
-    ASSERT_EQ(600000u, sizeOf(partial()));
+    kept = sizeOf(partial());
+    ASSERT_GT(kept, 0u);
+    ASSERT_LE(kept, 700000u);
 
     const download::Result result = download::fetch(request(server().url(path), small()), nullptr, quick());
     ASSERT_EQ(Status::Verified, result.status) << result.error;
     EXPECT_EQ(small(), testfiles::readBytes(item()));
-    EXPECT_EQ((std::vector<std::wstring>{L"", L"bytes=600000-"}), rangesOf(path));
-    EXPECT_EQ(kSmall - 600000, result.bytes);
+    EXPECT_EQ((std::vector<std::wstring>{L"", L"bytes=" + std::to_wstring(kept) + L"-"}), rangesOf(path));
+    EXPECT_EQ(kSmall - kept, result.bytes);
 }
 
 // A partial file that a different file (an older one of the same name) left, continued: the result

@@ -1,0 +1,59 @@
+// A yardstick of bench/download_speed.sh: a plain WinHTTP download of a URL into a file, with no
+// hashing, timed from inside the process (from opening the session to the file closed).
+//
+//   fetchplain.exe <url> <file>      prints "ms=<milliseconds> bytes=<size>"
+#include <windows.h>
+#include <winhttp.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: fetchplain.exe <url> <file>\n");
+        return 2;
+    }
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof(parts);
+    parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = ~0u;
+    if (!WinHttpCrackUrl(argv[1], 0, 0, &parts)) {
+        std::fprintf(stderr, "not a URL (error %lu)\n", GetLastError());
+        return 1;
+    }
+    const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+    const std::wstring object = std::wstring(parts.lpszUrlPath, parts.dwUrlPathLength) +
+                                std::wstring(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    HINTERNET session = WinHttpOpen(L"fetchplain", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, nullptr, nullptr, 0);
+    HINTERNET connection = WinHttpConnect(session, host.c_str(), parts.nPort, 0);
+    HINTERNET request = WinHttpOpenRequest(connection, L"GET", object.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                           WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                           parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0);
+    HANDLE file = CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (request == nullptr || file == INVALID_HANDLE_VALUE ||
+        !WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+        !WinHttpReceiveResponse(request, nullptr)) {
+        std::fprintf(stderr, "the request failed (error %lu)\n", GetLastError());
+        return 1;
+    }
+    std::vector<char> buffer(64 * 1024);
+    unsigned long long bytes = 0;
+    DWORD read = 0;
+    while (WinHttpReadData(request, buffer.data(), static_cast<DWORD>(buffer.size()), &read) && read > 0) {
+        DWORD written = 0;
+        WriteFile(file, buffer.data(), read, &written, nullptr);
+        bytes += read;
+    }
+    CloseHandle(file);
+    WinHttpCloseHandle(request);
+    WinHttpCloseHandle(connection);
+    WinHttpCloseHandle(session);
+    QueryPerformanceCounter(&end);
+    const double ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    std::printf("ms=%.0f bytes=%llu\n", ms, bytes);
+    return 0;
+}
