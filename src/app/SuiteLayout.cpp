@@ -5,12 +5,12 @@
 #include "log/CLog.h"
 #include "log/Format.h"
 #include "sequencer/ItemFiles.h"
+#include "sequencer/ShownFetch.h"
 #include "setupfile/CFileParser.h"
 #include "sys/MsiApi.h"
 #include "sys/RunningImage.h"
 #include "sys/SealedFile.h"
 #include "sys/WholeFileCopy.h"
-#include "ui/CDlgManager.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -49,6 +49,17 @@ std::optional<Sha256::Digest> hashOf(const std::wstring& path)
     }
     unsigned long long size = 0;
     return Sha256::ofFile(file.get(), size);
+}
+
+// The exit code of a medium that lacks a file that could not be fetched.
+int exitCodeOf(download::Status status)
+{
+    switch (status) {
+    case download::Status::WrongHash: return 577;
+    case download::Status::DiskFull: return 112;
+    case download::Status::Cancelled: return 1602;
+    default: return 1612;
+    }
 }
 
 }  // namespace
@@ -198,25 +209,14 @@ bool SuiteLayout::fetch(const File& file)
     if (const SealEntry* sealed = seal_.entryOf(file.name)) {
         request.expectedSize = sealed->size;
     }
-    CDlgManager& dialogs = CDlgManager::getInstance();
-    dialogs.beginDownload(CFileParser::getInstance().GetSetting(L"app_name"), file.name);
-    const download::Result fetched = download::fetch(request, [&dialogs](const download::Progress& progress) {
-        return dialogs.showDownloadProgress(progress.done, progress.total, progress.bytesPerSecond);
-    });
-    dialogs.endDownload();
-    switch (fetched.status) {
-    case download::Status::Verified: SETUP_LOG(kLayout, L"Fetched and verified: " + request.target); return true;
-    case download::Status::WrongHash:
-        fail(577, L"ERROR: The file fetched from " + file.url + L" is not the suite's (SHA-256 " + Sha256::hex(*expected) +
-                      L" expected, " + fetched.actualSha256 + L" received)");
-        return false;
-    case download::Status::DiskFull: fail(112, L"ERROR: The disc is full: " + request.target + L" cannot be fetched"); return false;
-    case download::Status::Cancelled: fail(1602, L"The download of " + file.url + L" was cancelled"); return false;
-    default:
-        fail(1612, Format(L"ERROR: %s could not be fetched from %s: %s (error %u)", file.name.c_str(), file.url.c_str(),
-                          download::statusName(fetched.status), static_cast<unsigned>(fetched.error)));
-        return false;
+    const download::Result fetched =
+        sequencer::fetchShown(request, CFileParser::getInstance().GetSetting(L"app_name"), file.name);
+    if (fetched.status == download::Status::Verified) {
+        SETUP_LOG(kLayout, L"Fetched and verified: " + request.target);
+        return true;
     }
+    fail(exitCodeOf(fetched.status), L"ERROR: " + file.name + L": " + sequencer::fetchFailure(request, fetched));
+    return false;
 }
 
 // The first failure decides the exit code; every one is logged.

@@ -7,7 +7,7 @@
 #include "log/Format.h"
 #include "sys/CWinUtils.h"
 #include "sys/Download.h"
-#include "ui/CDlgManager.h"
+#include "sequencer/ShownFetch.h"
 
 namespace {
 
@@ -58,34 +58,18 @@ bool CStateHandler::fetchItemFile(const ItemOptions& fa, int item, UniqueFile& h
     }
     SETUP_LOG(kRun, Format(L"Item %d (%s): fetching %s from %s", item, fa.name.c_str(), fa.exec.c_str(),
                            fa.url.c_str()));
-    CDlgManager& dialogs = CDlgManager::getInstance();
-    dialogs.beginDownload(run_.appName, fa.name.empty() ? fa.exec : fa.name);
-    download::Result fetched = download::fetch(*request, [&dialogs](const download::Progress& progress) {
-        return dialogs.showDownloadProgress(progress.done, progress.total, progress.bytesPerSecond);
-    });
-    dialogs.endDownload();
-    switch (fetched.status) {
-    case download::Status::Verified:
+    download::Result fetched = sequencer::fetchShown(*request, run_.appName, fa.name.empty() ? fa.exec : fa.name);
+    if (fetched.status == download::Status::Verified) {
         SETUP_LOG(kRun, Format(L"Item %d (%s): %s fetched and verified, held while the item runs", item,
                                fa.name.c_str(), request->target.c_str()));
         held = std::move(fetched.held);
         return true;
-    case download::Status::DiskFull: stopForDiskFull(item, fa.name, request->target);
-    case download::Status::WrongHash:
-        SETUP_LOG(kRun, Format(L"ERROR: Item %d (%s): the file fetched from %s is not the suite's: SHA-256 %s expected, "
-                               L"%s received; it was deleted and does not run",
-                               item, fa.name.c_str(), fa.url.c_str(), Sha256::hex(request->expected).c_str(),
-                               fetched.actualSha256.empty() ? L"(another size)" : fetched.actualSha256.c_str()));
-        break;
-    case download::Status::Cancelled:
-        SETUP_LOG(kRun, Format(L"Item %d (%s): the download of %s was cancelled", item, fa.name.c_str(), fa.url.c_str()));
-        break;
-    default:
-        SETUP_LOG(kRun, Format(L"ERROR: Item %d (%s): its file could not be fetched from %s: %s (error %u)", item,
-                               fa.name.c_str(), fa.url.c_str(), download::statusName(fetched.status),
-                               static_cast<unsigned>(fetched.error)));
-        break;
     }
+    if (fetched.status == download::Status::DiskFull) {
+        stopForDiskFull(item, fa.name, request->target);
+    }
+    SETUP_LOG(kRun, Format(fetched.status == download::Status::Cancelled ? L"Item %d (%s): %s" : L"ERROR: Item %d (%s): %s",
+                           item, fa.name.c_str(), sequencer::fetchFailure(*request, fetched).c_str()));
     result = resultOf(fetched.status);
     return false;
 }
