@@ -35,9 +35,9 @@ const wchar_t* const kFunction = L"CSetupApp::InitInstance";
 std::wstring logArguments()
 {
     const std::vector<std::wstring> args = CommandLineArguments();
-    SETUP_LOG(kFunction, Format(L"Nr of args:  %d", static_cast<int>(args.size())));
+    SETUP_LOGF(kFunction, L"Nr of args:  %d", static_cast<int>(args.size()));
     for (size_t i = 0; i < args.size(); ++i) {
-        SETUP_LOG(kFunction, Format(L"__targs[%d]: %s", static_cast<int>(i), args[i].c_str()));
+        SETUP_LOGF(kFunction, L"__targs[%d]: %s", static_cast<int>(i), args[i].c_str());
     }
     // The language and the mode are read past the switches of an unattended run.
     const std::vector<std::wstring>& rest = ProcessSwitches().arguments;
@@ -58,8 +58,8 @@ void chooseLanguage(const std::wstring& firstArgument)
     }
     const unsigned short stored = lang.getCurrentLanguageId();
     if (stored != 0xFFFF) {
-        SETUP_LOG(kFunction,
-                  Format(L"Setting current language to value of registry key CurrentLanguage (lang=%i)", stored));
+        SETUP_LOGF(kFunction,
+                  L"Setting current language to value of registry key CurrentLanguage (lang=%i)", stored);
         lang.setCurrentLanguage(stored, 1);
     } else {
         SETUP_LOG(kFunction, L"Setting current langauge to the OS' language.");
@@ -79,10 +79,10 @@ std::wstring listed(const std::vector<std::wstring>& names)
 void applyReadingDirection()
 {
     CLangUtilities& lang = CLangUtilities::getInstance();
-    SETUP_LOG(kFunction, Format(L"BiDi state: %d", static_cast<int>(lang.getBidiState())));
+    SETUP_LOGF(kFunction, L"BiDi state: %d", static_cast<int>(lang.getBidiState()));
     if (!SetProcessDefaultLayout(lang.isRTL() ? LAYOUT_RTL : 0)) {
-        SETUP_LOG(kFunction, Format(L"SetProcessDefaultLayout() returned error code %d",
-                                    static_cast<int>(GetLastError())));
+        SETUP_LOGF(kFunction, L"SetProcessDefaultLayout() returned error code %d",
+                                    static_cast<int>(GetLastError()));
     }
 }
 
@@ -200,8 +200,8 @@ void CSetupApp::planRefused(const SuiteIdentity& suite, const std::wstring& reas
     plan.suite = suite.guid();
     plan.refusal = sequencer::Refusal{ExitCodeTable::rowOf(outcome_.ending, false).code, reason};
     plan.exitCode = plan.refusal->exitCode;
-    SETUP_LOG(kFunction, Format(L"Plan: the run stops before its items with exit code %d: %s", plan.exitCode,
-                                reason.c_str()));
+    SETUP_LOGF(kFunction, L"Plan: the run stops before its items with exit code %d: %s", plan.exitCode,
+                                reason.c_str());
     writePlan(plan);
 }
 
@@ -211,8 +211,8 @@ void CSetupApp::writePlan(const sequencer::RunPlan& plan)
     commandExitCode_ = plan.exitCode;
     const std::wstring& file = ProcessSwitches().planFile;
     if (!PlanFile::write(file, sequencer::planJson(plan))) {
-        SETUP_LOG(kFunction, Format(L"ERROR: The plan could not be written to %s (Windows error code %u)", file.c_str(),
-                                    static_cast<unsigned>(GetLastError())));
+        SETUP_LOGF(kFunction, L"ERROR: The plan could not be written to %s (Windows error code %u)", file.c_str(),
+                                    static_cast<unsigned>(GetLastError()));
         commandExitCode_ = 1;
         return;
     }

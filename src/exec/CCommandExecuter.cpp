@@ -36,12 +36,12 @@ DWORD CCommandExecuter::Execute(std::wstring strExe, std::wstring strWait, std::
     strUpgrade = upper(strUpgrade);
     strFromVer = upper(strFromVer);
     strToVer = upper(strToVer);
-    SETUP_LOG(kFunction, Format(L"Execute(strExe=\"%s\", strWait=\"%s\", strMode=\"%s\", strArgs=\"%s\", "
+    SETUP_LOGF(kFunction, L"Execute(strExe=\"%s\", strWait=\"%s\", strMode=\"%s\", strArgs=\"%s\", "
                                 L"strCheck=\"%s\", strUpgrade=\"%s\", strFromVer=\"%s\", strToVer=\"%s\")",
                                 strExe.c_str(), strWait.c_str(), strMode.c_str(), strArgs.c_str(), strCheck.c_str(),
-                                strUpgrade.c_str(), strFromVer.c_str(), strToVer.c_str()));
-    SETUP_LOG(kFunction, Format(L"inInstallState=\"%s\", overloadMode=\"%s\"", boolText(inInstallState),
-                                boolText(overloadMode)));
+                                strUpgrade.c_str(), strFromVer.c_str(), strToVer.c_str());
+    SETUP_LOGF(kFunction, L"inInstallState=\"%s\", overloadMode=\"%s\"", boolText(inInstallState),
+                                boolText(overloadMode));
     SETUP_LOG(kFunction, L"Passing arguments down to correct method");
     switch (itemmode::parse(strMode)) {
     case ItemMode::Install:
@@ -65,8 +65,8 @@ DWORD CCommandExecuter::ExecuteProcess(std::wstring strExe, std::wstring strArgs
 {
     static const wchar_t* const kFunction = L"CCommandExecuter::ExecuteProcess";
     strExe = upper(strExe);
-    SETUP_LOG(kFunction, Format(L"ExecuteProcess(strExe=\"%s\", strArgs=\"%s\", bWaitFlag=\"%s\")", strExe.c_str(),
-                                strArgs.c_str(), boolText(bWaitFlag)));
+    SETUP_LOGF(kFunction, L"ExecuteProcess(strExe=\"%s\", strArgs=\"%s\", bWaitFlag=\"%s\")", strExe.c_str(),
+                                strArgs.c_str(), boolText(bWaitFlag));
     if (overloadMode) {
         SETUP_LOG(kFunction, L"Overriding value of bWaitFlag flag due that overloadMode is set. ");
         bWaitFlag = false;
@@ -88,7 +88,7 @@ DWORD CCommandExecuter::ExecuteProcess(std::wstring strExe, std::wstring strArgs
         const DWORD error = application.empty() ? static_cast<DWORD>(ERROR_FILE_NOT_FOUND) : GetLastError();
         SETUP_LOG(kFunction, L"Launching process failed!");
         const DWORD result = ProcessLaunch::startFailureResult(error);
-        SETUP_LOG(kFunction, Format(L"Windows error code: %u, result: %u", error, result));
+        SETUP_LOGF(kFunction, L"Windows error code: %u, result: %u", error, result);
         return result;
     }
     UniqueHandle process(info.hProcess);
@@ -105,9 +105,9 @@ DWORD CCommandExecuter::ExecuteProcess(std::wstring strExe, std::wstring strArgs
     DWORD exitCode = 0;
     GetExitCodeProcess(process.get(), &exitCode);
     if (ProcessLaunch::isSuccessCode(exitCode)) {
-        SETUP_LOG(kFunction, Format(L"Successfully exited with code: %u", exitCode));
+        SETUP_LOGF(kFunction, L"Successfully exited with code: %u", exitCode);
     } else {
-        SETUP_LOG(kFunction, Format(L"Returned with exit code: %u", exitCode));
+        SETUP_LOGF(kFunction, L"Returned with exit code: %u", exitCode);
     }
     SETUP_LOG(kFunction, L"Closing process handles");
     return exitCode;

@@ -33,8 +33,8 @@ DWORD CCommandExecuter::InstallMSI(std::wstring strExe, std::wstring strArgs, st
     strCheck = upper(strCheck);
     // Property values are data (paths, addresses, names): only the names and switches change case.
     strArgs = msiarguments::upperNames(strArgs);
-    SETUP_LOG(kFunction, Format(L"InstallMSI(strExe=\"%s\", strArgs=\"%s\", strCheck=\"%s\", strUpgrade=\"%s\")",
-                                strExe.c_str(), strArgs.c_str(), strCheck.c_str(), strUpgrade.c_str()));
+    SETUP_LOGF(kFunction, L"InstallMSI(strExe=\"%s\", strArgs=\"%s\", strCheck=\"%s\", strUpgrade=\"%s\")",
+                                strExe.c_str(), strArgs.c_str(), strCheck.c_str(), strUpgrade.c_str());
     SETUP_LOG(kFunction, L"Command line is: " + strArgs);
     if (strUpgrade.empty()) {
         SETUP_LOG(kFunction, L"Upgrade code is missing (or is empty) in the .ini file.");
@@ -89,9 +89,9 @@ DWORD CCommandExecuter::UnInstallMSI(std::wstring strArgs, std::wstring strCheck
                                      std::wstring strFromVer, std::wstring strToVer)
 {
     static const wchar_t* const kFunction = L"CCommandExecuter::UnInstallMSI";
-    SETUP_LOG(kFunction, Format(L"UnInstallMSI(strArgs=%s, strCheck=%s, strUpdgrade=%s, strFromVer=%s, strToVer=%s)",
+    SETUP_LOGF(kFunction, L"UnInstallMSI(strArgs=%s, strCheck=%s, strUpdgrade=%s, strFromVer=%s, strToVer=%s)",
                                 strArgs.c_str(), strCheck.c_str(), strUpgrade.c_str(), strFromVer.c_str(),
-                                strToVer.c_str()));
+                                strToVer.c_str());
     if (strUpgrade.empty()) {
         SETUP_LOG(kFunction, L"ERROR: Upgrade code is missing (or is empty) in the .ini file.");
         return 0;
@@ -121,7 +121,7 @@ DWORD CCommandExecuter::UnInstallMSI(std::wstring strArgs, std::wstring strCheck
     }
     SETUP_LOG(kFunction, L"Uninstalling product" + productCode);
     const DWORD result = runMsiexec(arguments);
-    SETUP_LOG(kFunction, Format(L"exeResult=%d", static_cast<int>(result)));
+    SETUP_LOGF(kFunction, L"exeResult=%d", static_cast<int>(result));
     return result;
 }
 
@@ -140,15 +140,15 @@ bool CCommandExecuter::withinInterval(const std::wstring& productCode, const std
     const wchar_t* const format =
         within ? L"Current version: %s, %s>=interval<=%s   Within interval => Will uninstall this version"
                : L"Current version: %s, %s>=interval<=%s   Not within interval => Will not uninstall this version";
-    SETUP_LOG(L"CCommandExecuter::UnInstallMSI", Format(format, installed.toString().c_str(),
-                                                        from.toString().c_str(), to.toString().c_str()));
+    SETUP_LOGF(L"CCommandExecuter::UnInstallMSI", format, installed.toString().c_str(),
+                                                        from.toString().c_str(), to.toString().c_str());
     return within;
 }
 
 DWORD CCommandExecuter::RepairMSI(std::wstring strArgs, std::wstring strUpgrade)
 {
-    SETUP_LOG(L"CCommandExecuter::RepairMSI",
-              Format(L"RepairMSI(strArgs=\"%s\", strUpgrade=\"%s\")", strArgs.c_str(), strUpgrade.c_str()));
+    SETUP_LOGF(L"CCommandExecuter::RepairMSI",
+              L"RepairMSI(strArgs=\"%s\", strUpgrade=\"%s\")", strArgs.c_str(), strUpgrade.c_str());
     std::wstring productCode;
     const UINT status = CTranslator::getInstance().TranslateUpgrade2ProductCode(strUpgrade, productCode);
     if (status != ERROR_SUCCESS) {

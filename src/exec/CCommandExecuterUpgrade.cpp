@@ -46,8 +46,8 @@ CVersion CCommandExecuter::setupVersion(const std::wstring& strExe)
 
 DWORD CCommandExecuter::ExecuteUpgrade(std::wstring strExe, std::wstring strArgs, std::wstring strUpgrade)
 {
-    SETUP_LOG(kFunction, Format(L"ExecuteUpgrade(strExe=\"%s\", strArgs=\"%s\", strUpgrade=\"%s\")", strExe.c_str(),
-                                strArgs.c_str(), strUpgrade.c_str()));
+    SETUP_LOGF(kFunction, L"ExecuteUpgrade(strExe=\"%s\", strArgs=\"%s\", strUpgrade=\"%s\")", strExe.c_str(),
+                                strArgs.c_str(), strUpgrade.c_str());
     SETUP_LOG(kFunction, L"Translate upgrade code to product code");
     SETUP_LOG(kFunction, L"Checking if file exists");
     if (!PathFileExistsW(strExe.c_str())) {

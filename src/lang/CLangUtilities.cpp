@@ -70,7 +70,7 @@ bool CLangUtilities::setCurrentLanguage()
         }
         values[kCurrentLanguage] = language;
         noteReadingDirection(language);
-        SETUP_LOG(function, Format(L"Successfully changed ThreadLocale %d", language));
+        SETUP_LOGF(function, L"Successfully changed ThreadLocale %d", language);
         return true;
     } catch (...) {
         SETUP_LOG(function, L"ERROR: Unknown exception caught.");
@@ -81,7 +81,7 @@ bool CLangUtilities::setCurrentLanguage()
 bool CLangUtilities::setCurrentLanguage(unsigned lang, unsigned sublang)
 {
     const wchar_t* const function = L"CLangUtilities::setCurrentLanguage";
-    SETUP_LOG(function, Format(L"Setting thread locales language to Lang:%d SubLang:%d", lang, sublang));
+    SETUP_LOGF(function, L"Setting thread locales language to Lang:%d SubLang:%d", lang, sublang);
     try {
         Registry::number_map values = openLanguageValues(applicationKey());
         if (lang == 0) {
@@ -98,7 +98,7 @@ bool CLangUtilities::setCurrentLanguage(unsigned lang, unsigned sublang)
             values[kCurrentSubLanguage] = sublang;
         }
         noteReadingDirection(lang);
-        SETUP_LOG(function, Format(L"Successfully changed ThreadLocale %d", lang));
+        SETUP_LOGF(function, L"Successfully changed ThreadLocale %d", lang);
         return true;
     } catch (...) {
         SETUP_LOG(function, L"ERROR: Unknown exception caught.");
@@ -127,8 +127,8 @@ bool CLangUtilities::setThrdLocale(LCID lcid)
     }
     if (!SetThreadLocale(MAKELCID(GetUserDefaultLangID(), SORT_DEFAULT))) {
         const DWORD error = GetLastError();
-        SETUP_LOG(L"CLangUtilities::setThrdLocale",
-                  Format(L"ERROR: SetThreadLocale() failed, error code %d returned.", error));
+        SETUP_LOGF(L"CLangUtilities::setThrdLocale",
+                  L"ERROR: SetThreadLocale() failed, error code %d returned.", error);
         return false;
     }
     lastLocale_.store(0);
@@ -145,8 +145,8 @@ bool CLangUtilities::setLocale(LCID lcid)
 {
     if (!SetThreadLocale(MAKELCID(LOWORD(lcid), SORT_DEFAULT))) {
         const DWORD error = GetLastError();
-        SETUP_LOG(L"CLangUtilities::setThrdLocale",
-                  Format(L"ERROR: SetThreadLocale() failed, error code %d returned.", error));
+        SETUP_LOGF(L"CLangUtilities::setThrdLocale",
+                  L"ERROR: SetThreadLocale() failed, error code %d returned.", error);
         return false;
     }
     checkLCID(lcid);
@@ -177,8 +177,8 @@ DWORD CLangUtilities::getBidiState()
 {
     const DWORD state = bidiState_.load();
     const bool rightToLeft = state == ReadingDirection::kRightToLeftFlags;
-    SETUP_LOG(L"CLangUtilities::getBidiState",
-              Format(L"Returning BiDi state: %s (%d).", rightToLeft ? L"MB_RIGHT | MB_RTLREADING" : L"LTR", state));
+    SETUP_LOGF(L"CLangUtilities::getBidiState",
+              L"Returning BiDi state: %s (%d).", rightToLeft ? L"MB_RIGHT | MB_RTLREADING" : L"LTR", state);
     return state;
 }
 
@@ -194,8 +194,8 @@ bool CLangUtilities::langRetrievedFromCDBrowser()
     try {
         Registry::number_map values = openLanguageValues(applicationKey());
         const DWORD value = values.read(kFromCdBrowser);
-        SETUP_LOG(L"CLangUtilities::langRetrievedFromCDBrowser",
-                  Format(L"langRetrievedFromCDBrowser returns %d i.e. %s", value, value == 1 ? L"TRUE" : L"FALSE"));
+        SETUP_LOGF(L"CLangUtilities::langRetrievedFromCDBrowser",
+                  L"langRetrievedFromCDBrowser returns %d i.e. %s", value, value == 1 ? L"TRUE" : L"FALSE");
         return value == 1;
     } catch (...) {
         return false;
@@ -204,8 +204,8 @@ bool CLangUtilities::langRetrievedFromCDBrowser()
 
 bool CLangUtilities::setLangRetrievedFromCDBrowser(bool fromCdBrowser)
 {
-    SETUP_LOG(L"CLangUtilities::setLangRetrievedFromCDBrowser",
-              Format(L"setLangRetrievedFromCDBrowser to %s", fromCdBrowser ? L"TRUE (1)" : L"FALSE (0)"));
+    SETUP_LOGF(L"CLangUtilities::setLangRetrievedFromCDBrowser",
+              L"setLangRetrievedFromCDBrowser to %s", fromCdBrowser ? L"TRUE (1)" : L"FALSE (0)");
     try {
         Registry::number_map values = openLanguageValues(applicationKey());
         values[kFromCdBrowser] = fromCdBrowser ? 1 : 0;

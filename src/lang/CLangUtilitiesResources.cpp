@@ -12,7 +12,7 @@ std::wstring CLangUtilities::LoadStr(unsigned id)
     const wchar_t* const function = L"CLangUtilities::LoadStr";
     try {
         const LANGID language = getCurrentLanguageId();
-        SETUP_LOG(function, Format(L"[1] stringID=%d, currLangID=%d", id, language));
+        SETUP_LOGF(function, L"[1] stringID=%d, currLangID=%d", id, language);
         if (resourceHandle_ == nullptr) {
             SETUP_LOG(function, L"resourceHandle_ == NULL");
             return kFailedToLoad;
@@ -26,8 +26,8 @@ std::wstring CLangUtilities::LoadStr(unsigned id)
         if (!text) {
             return kFailedToLoad;
         }
-        SETUP_LOG(function, Format(L"sizeof=%d, wcslen=%d", static_cast<int>(sizeof(wchar_t*)),
-                                   static_cast<int>(text->size())));
+        SETUP_LOGF(function, L"sizeof=%d, wcslen=%d", static_cast<int>(sizeof(wchar_t*)),
+                                   static_cast<int>(text->size()));
         std::wstring productName;
         std::wstring companyName;
         {
@@ -54,14 +54,14 @@ const DLGTEMPLATE* CLangUtilities::LoadDialogTemplate(unsigned id)
     ResourceLookup::Data dialog = ResourceLookup::find(module, RT_DIALOG, MAKEINTRESOURCEW(id), language);
     if (!dialog) {
         // A language the library lacks still gets a dialog, in the language the system picks.
-        SETUP_LOG(function, Format(L"WARNING: Dialog template %d not found for language %d.", id, language));
+        SETUP_LOGF(function, L"WARNING: Dialog template %d not found for language %d.", id, language);
         dialog = ResourceLookup::findAnyLanguage(module, RT_DIALOG, MAKEINTRESOURCEW(id));
     }
     if (!dialog) {
-        SETUP_LOG(function, Format(L"ERROR: Dialog template %d not found.", id));
+        SETUP_LOGF(function, L"ERROR: Dialog template %d not found.", id);
         return nullptr;
     }
-    SETUP_LOG(function, Format(L"Dialog template %d loaded for language %d.", id, language));
+    SETUP_LOGF(function, L"Dialog template %d loaded for language %d.", id, language);
     return static_cast<const DLGTEMPLATE*>(dialog.bytes);
 }
 

@@ -153,6 +153,18 @@ bool CLog::write(const wchar_t* functionName, int line, const std::wstring& mess
     return !enabled_ || write(std::wstring(functionName), line, message);
 }
 
+bool CLog::writef(const wchar_t* functionName, int line, const wchar_t* format, ...)
+{
+    if (!enabled_) {
+        return true;
+    }
+    va_list values;
+    va_start(values, format);
+    const std::wstring message = FormatList(format, values);
+    va_end(values);
+    return write(std::wstring(functionName), line, message);
+}
+
 bool CLog::writeEntry(const std::wstring& functionName, int line, const std::wstring& message)
 {
     SYSTEMTIME now;

@@ -40,6 +40,8 @@ public:
     // hundreds of entries are written from, and nothing at all while the log is off.
     bool write(const wchar_t* functionName, int line, const wchar_t* message);
     bool write(const wchar_t* functionName, int line, const std::wstring& message);
+    // A message with values, formatted printf-style here (as Format does) rather than at each caller.
+    bool writef(const wchar_t* functionName, int line, const wchar_t* format, ...);
 
     bool isEnabled() const { return enabled_; }
     // The full path of the file the log is written to; empty when it writes to none.
@@ -72,3 +74,5 @@ private:
 };
 
 #define SETUP_LOG(functionName, message) CLog::getInstance().write((functionName), __LINE__, (message))
+// SETUP_LOG of a message formatted from `format` and its values.
+#define SETUP_LOGF(functionName, ...) CLog::getInstance().writef((functionName), __LINE__, __VA_ARGS__)

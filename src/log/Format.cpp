@@ -9,10 +9,19 @@
 
 std::wstring Format(const wchar_t* format, ...)
 {
+    va_list values;
+    va_start(values, format);
+    std::wstring text = FormatList(format, values);
+    va_end(values);
+    return text;
+}
+
+std::wstring FormatList(const wchar_t* format, va_list values)
+{
     std::vector<wchar_t> buffer(256);
     for (;;) {
         va_list args;
-        va_start(args, format);
+        va_copy(args, values);
         const int written = _vsnwprintf(buffer.data(), buffer.size() - 1, format, args);
         va_end(args);
         if (written >= 0 && static_cast<size_t>(written) < buffer.size() - 1) {

@@ -183,12 +183,12 @@ bool CStateHandler::scanArguments(const std::vector<std::wstring>& args)
     const int argc = static_cast<int>(args.size());
     for (int i = argc - 1; i >= 0; --i) {
         const std::wstring& arg = args[static_cast<size_t>(i)];
-        SETUP_LOG(kRun, Format(L"__argc: %d, __targs[%d]: %s", argc, i, arg.c_str()));
+        SETUP_LOGF(kRun, L"__argc: %d, __targs[%d]: %s", argc, i, arg.c_str());
         std::wstring runValue;
         const bool gotRV = store_.runOnce(runValue);
         const std::size_t pos = arg.find(L"-l");
         const int langFound = pos == std::wstring::npos ? -1 : static_cast<int>(pos);
-        SETUP_LOG(kRun, Format(L"gotRV=%s, langFound=%d", gotRV ? L"TRUE" : L"FALSE", langFound));
+        SETUP_LOGF(kRun, L"gotRV=%s, langFound=%d", gotRV ? L"TRUE" : L"FALSE", langFound);
         if (gotRV && argc == 1) {
             SETUP_LOG(kRun, L"WARNING: Setup.exe started directly and there is a run value found, i.e. starting the "
                             L"binary directly shall not be allowed. Terminating execution.");

@@ -43,7 +43,7 @@ bool CStateHandler::evaluateDependencies()
     SETUP_LOG(kEvaluate, L"==> evaluateDependencies()");
     eventsMap = itemsOf(fileParser->GetDependencyMap(), L"Dependencies", kEvaluate);
     mapIter = eventsMap.begin();
-    SETUP_LOG(kEvaluate, Format(L"eventsMap.size=%d", static_cast<int>(eventsMap.size())));
+    SETUP_LOGF(kEvaluate, L"eventsMap.size=%d", static_cast<int>(eventsMap.size()));
     if (eventsMap.empty()) {
         SETUP_LOG(kEvaluate, L"<== No dependencies specified, i.e. continue with installation.");
         return true;
@@ -60,8 +60,8 @@ bool CStateHandler::evaluateDependencies()
         const std::wstring strPath = value(L"path");
         const std::wstring strBinary = value(L"binary");
         const std::wstring strUpgrade = value(L"upgrade");
-        SETUP_LOG(kEvaluate, Format(L"strDependency=\"%s\", strPath=\"%s\", strBinary=\"%s\", strUpgrade=\"%s\"",
-                                    strDependency.c_str(), strPath.c_str(), strBinary.c_str(), strUpgrade.c_str()));
+        SETUP_LOGF(kEvaluate, L"strDependency=\"%s\", strPath=\"%s\", strBinary=\"%s\", strUpgrade=\"%s\"",
+                                    strDependency.c_str(), strPath.c_str(), strBinary.c_str(), strUpgrade.c_str());
         if (dependencyPresent(strPath, strBinary, strUpgrade)) {
             SETUP_LOG(kEvaluate, L"Dependency exists => Continue with installation");
         } else {
@@ -76,8 +76,8 @@ bool CStateHandler::evaluateDependencies()
         SETUP_LOG(kEvaluate, L"The following component/s is/are missing:\n" + missing);
         CDlgManager::getInstance().showMissingDependenciesDialog(missing);
     }
-    SETUP_LOG(kEvaluate, Format(L"<== evaluateDependencies() returns %s (i.e. %s).", result ? L"TRUE" : L"FALSE",
-                                result ? L"continue with the installation" : L"cancel the installation"));
+    SETUP_LOGF(kEvaluate, L"<== evaluateDependencies() returns %s (i.e. %s).", result ? L"TRUE" : L"FALSE",
+                                result ? L"continue with the installation" : L"cancel the installation");
     return result;
 }
 
@@ -86,7 +86,7 @@ bool CStateHandler::CheckDiscSpace()
     const wchar_t* const fn = L"CStateHandler::CheckDiscSpace";
     const std::wstring size = fileParser->GetSetting(L"total_size");
     const std::wstring disc = fileParser->GetSetting(L"install_disc");
-    SETUP_LOG(fn, Format(L"==> Inst. size=\"%s\", specified disc=\"%s\"", size.c_str(), disc.c_str()));
+    SETUP_LOGF(fn, L"==> Inst. size=\"%s\", specified disc=\"%s\"", size.c_str(), disc.c_str());
     if (size.empty()) {
         SETUP_LOG(fn, L"<== WARNING! No size for the installation is specified in setup.ini, hence no check is "
                       L"performed prior installation.");

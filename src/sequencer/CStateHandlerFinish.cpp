@@ -19,7 +19,7 @@ const wchar_t* yesNo(bool value) { return value ? L"TRUE" : L"FALSE"; }
 
 void CStateHandler::Finished(std::wstring strReboot, bool bFinished)
 {
-    SETUP_LOG(kFinished, Format(L"strReboot=\"%s\", bFinished=%s", strReboot.c_str(), yesNo(bFinished)));
+    SETUP_LOGF(kFinished, L"strReboot=\"%s\", bFinished=%s", strReboot.c_str(), yesNo(bFinished));
     switch (store_.record().state) {
     case STATE_CHECK:
         SETUP_LOG(kFinished, L"FINISHED: STATE_CHECK");
@@ -35,8 +35,8 @@ void CStateHandler::Finished(std::wstring strReboot, bool bFinished)
 void CStateHandler::finishedInstall(const std::wstring& strReboot, bool bFinished)
 {
     SETUP_LOG(kFinished, L"FINISHED: STATE_INSTALL");
-    SETUP_LOG(kFinished, Format(L"compCnt=%d, compOKCnt=%d, compNOKCnt=%d, compNECnt=%d", compCnt, compOKCnt,
-                                compNOKCnt, compNECnt));
+    SETUP_LOGF(kFinished, L"compCnt=%d, compOKCnt=%d, compNOKCnt=%d, compNECnt=%d", compCnt, compOKCnt,
+                                compNOKCnt, compNECnt);
     winUtils->CopyApplication();
     closeSequenceDialog();
     if (store_.record().pendingReboot == STATE_PENDING_REBOOT) {

@@ -43,9 +43,9 @@ std::optional<download::Request> CStateHandler::fetchRequest(const ItemOptions& 
         request.expected = *given;
         return request;
     }
-    SETUP_LOG(kRun, Format(L"ERROR: Item %d (%s): %s is not on the medium and its SHA-256 is not known (no sha256_%d, "
+    SETUP_LOGF(kRun, L"ERROR: Item %d (%s): %s is not on the medium and its SHA-256 is not known (no sha256_%d, "
                            L"no seal): it is not fetched from %s",
-                           item, fa.name.c_str(), fa.exec.c_str(), item, fa.url.c_str()));
+                           item, fa.name.c_str(), fa.exec.c_str(), item, fa.url.c_str());
     return std::nullopt;
 }
 
@@ -56,20 +56,20 @@ bool CStateHandler::fetchItemFile(const ItemOptions& fa, int item, UniqueFile& h
         result = ERROR_INSTALL_SOURCE_ABSENT;
         return false;
     }
-    SETUP_LOG(kRun, Format(L"Item %d (%s): fetching %s from %s", item, fa.name.c_str(), fa.exec.c_str(),
-                           fa.url.c_str()));
+    SETUP_LOGF(kRun, L"Item %d (%s): fetching %s from %s", item, fa.name.c_str(), fa.exec.c_str(),
+                           fa.url.c_str());
     download::Result fetched = sequencer::fetchShown(*request, run_.appName, fa.name.empty() ? fa.exec : fa.name);
     if (fetched.status == download::Status::Verified) {
-        SETUP_LOG(kRun, Format(L"Item %d (%s): %s fetched and verified, held while the item runs", item,
-                               fa.name.c_str(), request->target.c_str()));
+        SETUP_LOGF(kRun, L"Item %d (%s): %s fetched and verified, held while the item runs", item,
+                               fa.name.c_str(), request->target.c_str());
         held = std::move(fetched.held);
         return true;
     }
     if (fetched.status == download::Status::DiskFull) {
         stopForDiskFull(item, fa.name, request->target);
     }
-    SETUP_LOG(kRun, Format(fetched.status == download::Status::Cancelled ? L"Item %d (%s): %s" : L"ERROR: Item %d (%s): %s",
-                           item, fa.name.c_str(), sequencer::fetchFailure(*request, fetched).c_str()));
+    SETUP_LOGF(kRun, fetched.status == download::Status::Cancelled ? L"Item %d (%s): %s" : L"ERROR: Item %d (%s): %s",
+                           item, fa.name.c_str(), sequencer::fetchFailure(*request, fetched).c_str());
     result = resultOf(fetched.status);
     return false;
 }
@@ -78,9 +78,9 @@ bool CStateHandler::fetchItemFile(const ItemOptions& fa, int item, UniqueFile& h
 // first when the same command is given again once there is room.
 void CStateHandler::stopForDiskFull(int item, const std::wstring& name, const std::wstring& target)
 {
-    SETUP_LOG(kRun, Format(L"ERROR: Item %d (%s): the disc is full: %s could not be fetched; the run stops here, and the "
+    SETUP_LOGF(kRun, L"ERROR: Item %d (%s): the disc is full: %s could not be fetched; the run stops here, and the "
                            L"same command runs the item first",
-                           item, name.c_str(), target.c_str()));
+                           item, name.c_str(), target.c_str());
     store_.setPosition(item);
     markItemJudged();
     store_.markStopped();

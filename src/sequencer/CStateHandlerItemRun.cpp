@@ -61,19 +61,19 @@ void logJudgement(DWORD result)
 void CStateHandler::executeItem(ItemOptions& fa, CCommandExecuter& executer)
 {
     if (run_.overlodeMode) {
-        SETUP_LOG(kRun, Format(L"To be overloaded: fa.sMode=\"%s\", fa.sArgs=\"%s\", fa.sUpgrade=\"%s\"",
-                               fa.modeText.c_str(), fa.args.c_str(), fa.upgrade.c_str()));
+        SETUP_LOGF(kRun, L"To be overloaded: fa.sMode=\"%s\", fa.sArgs=\"%s\", fa.sUpgrade=\"%s\"",
+                               fa.modeText.c_str(), fa.args.c_str(), fa.upgrade.c_str());
         fa.modeText = L"msiexec";
         fa.args = fileParser->GetSetting(L"args");
         fa.upgrade = fileParser->GetSetting(L"upgrade");
         executer.overloadMode = true;
     }
-    SETUP_LOG(kRun, Format(L"fa.sName=\"%s\", fa.sWait=\"%s\", fa.sExe=\"%s\", fa.sMode=\"%s\", fa.sArgs=\"%s\", "
+    SETUP_LOGF(kRun, L"fa.sName=\"%s\", fa.sWait=\"%s\", fa.sExe=\"%s\", fa.sMode=\"%s\", fa.sArgs=\"%s\", "
                            L"fa.sCheck=\"%s\", fa.sUpgrade=\"%s\", fa.sFromVer=\"%s\", fa.sToVer=\"%s\", "
                            L"fa.sReboot=\"%s\"",
                            fa.name.c_str(), fa.waitText.c_str(), fa.exec.c_str(), fa.modeText.c_str(), fa.args.c_str(),
                            fa.check.c_str(), fa.upgrade.c_str(), fa.fromVersion.c_str(), fa.toVersion.c_str(),
-                           fa.reboot.text().c_str()));
+                           fa.reboot.text().c_str());
     CDlgManager& dialogs = CDlgManager::getInstance();
     if (rollingBack()) {
         SETUP_LOG(kRun, L"rollBackMode is set");
@@ -122,8 +122,8 @@ sequencer::ItemFacts CStateHandler::itemFacts(const ItemOptions& options, int it
     facts.vital = options.vital;
     facts.successCodes = options.successCodes;
     for (const std::wstring& piece : facts.successCodes.unreadable) {
-        SETUP_LOG(kRun, Format(L"WARNING: success_codes_%d: \"%s\" is no exit code and is ignored", item,
-                               piece.c_str()));
+        SETUP_LOGF(kRun, L"WARNING: success_codes_%d: \"%s\" is no exit code and is ignored", item,
+                               piece.c_str());
     }
     facts.reboot = options.reboot;
     // A rerun of failed items finds the suite installed: its failure is told, not rolled back.
@@ -161,10 +161,10 @@ sequencer::ItemStep CStateHandler::executeWithRetries(ItemOptions& fa, CCommandE
             return step;
         }
         const int retry = sequencer::kBusyRetries - facts.busyRetriesLeft + 1;
-        SETUP_LOG(kRun, Format(L"Item %d (%s) ended with exit code %u: %s; starting it again in %u seconds (retry %d "
+        SETUP_LOGF(kRun, L"Item %d (%s) ended with exit code %u: %s; starting it again in %u seconds (retry %d "
                                L"of %d)",
                                item, fa.name.c_str(), static_cast<unsigned>(result), busyReason(result),
-                               static_cast<unsigned>(step.waitMs / 1000), retry, sequencer::kBusyRetries));
+                               static_cast<unsigned>(step.waitMs / 1000), retry, sequencer::kBusyRetries);
         Sleep(step.waitMs);
         --facts.busyRetriesLeft;
     }
@@ -182,15 +182,15 @@ bool CStateHandler::installedWhatItDetects(const ItemOptions& fa, int item, DWOR
     switch (finding.presence) {
     case detection::Presence::Present: return true;
     case detection::Presence::Undecidable:
-        SETUP_LOG(kRun, Format(L"WARNING: Item %d (%s) ended with %u; whether what it installs is present cannot be "
+        SETUP_LOGF(kRun, L"WARNING: Item %d (%s) ended with %u; whether what it installs is present cannot be "
                                L"decided (%s)",
-                               item, fa.name.c_str(), static_cast<unsigned>(result), finding.error.c_str()));
+                               item, fa.name.c_str(), static_cast<unsigned>(result), finding.error.c_str());
         return true;
     case detection::Presence::Absent: break;
     }
-    SETUP_LOG(kRun, Format(L"ERROR: Item %d (%s) ended with %u, but what it installs is not present: %s, found %s",
+    SETUP_LOGF(kRun, L"ERROR: Item %d (%s) ended with %u, but what it installs is not present: %s, found %s",
                            item, fa.name.c_str(), static_cast<unsigned>(result), fa.detect.c_str(),
-                           finding.found.c_str()));
+                           finding.found.c_str());
     return false;
 }
 
@@ -199,23 +199,23 @@ void CStateHandler::noteResult(int item, const std::wstring& name, const sequenc
     using sequencer::ItemVerdict;
     const unsigned code = static_cast<unsigned>(step.result);
     if (step.verdict == ItemVerdict::Failed) {
-        SETUP_LOG(kRun, Format(step.rollsBack ? L"ERROR: Item %d (%s) failed with exit code %u; the item is vital, the "
+        SETUP_LOGF(kRun, step.rollsBack ? L"ERROR: Item %d (%s) failed with exit code %u; the item is vital, the "
                                                 L"installation is rolled back"
                                               : L"ERROR: Item %d (%s) failed with exit code %u; the sequence goes on",
-                               item, name.c_str(), code));
+                               item, name.c_str(), code);
         const std::wstring meaning = sequencer::installerErrorText(step.result);
         if (!meaning.empty()) {
-            SETUP_LOG(kRun, Format(L"Exit code %u: %s", code, meaning.c_str()));
+            SETUP_LOGF(kRun, L"Exit code %u: %s", code, meaning.c_str());
         }
     } else if (step.successCode) {
-        SETUP_LOG(kRun, Format(L"Item %d (%s) ended with exit code %u, one of its success codes", item, name.c_str(),
-                               code));
+        SETUP_LOGF(kRun, L"Item %d (%s) ended with exit code %u, one of its success codes", item, name.c_str(),
+                               code);
     } else if (step.verdict == ItemVerdict::NothingToRemove) {
-        SETUP_LOG(kRun, Format(L"Item %d (%s): nothing of it is installed, nothing to remove", item, name.c_str()));
+        SETUP_LOGF(kRun, L"Item %d (%s): nothing of it is installed, nothing to remove", item, name.c_str());
     }
     if (sequencer::applyRecordChange(failures(), run_.sectionState, item, step)) {
         if (step.verdict != ItemVerdict::Failed) {
-            SETUP_LOG(kRun, Format(L"Item %d (%s) succeeded and is no longer recorded as failed", item, name.c_str()));
+            SETUP_LOGF(kRun, L"Item %d (%s) succeeded and is no longer recorded as failed", item, name.c_str());
         }
         saveFailures();
     }
@@ -235,8 +235,8 @@ void CStateHandler::judge(const sequencer::ItemStep& step, const std::wstring& r
     using sequencer::ItemNext;
     using sequencer::RestartRequest;
     const DWORD shown = judgedCode(step);
-    SETUP_LOG(kValidate, Format(L"==> dwResult=%d, strReboot=\"%s\", bFinished=%s", static_cast<int>(shown),
-                                reboot.c_str(), lastItem ? L"TRUE" : L"FALSE"));
+    SETUP_LOGF(kValidate, L"==> dwResult=%d, strReboot=\"%s\", bFinished=%s", static_cast<int>(shown),
+                                reboot.c_str(), lastItem ? L"TRUE" : L"FALSE");
     if (step.clearsSuppression) {
         SETUP_LOG(kValidate, L"Clearing PendingRebootSuppressed");
         store_.setRestartSuppressed(STATE_PENDING_REBOOT_NOT_SUPPRESSED);

@@ -164,15 +164,15 @@ bool CStateHandler::runOneItem()
         break;
     default:
         if (!plan.detectError.empty()) {
-            SETUP_LOG(kRun, Format(L"ERROR: Item %d (%s): its condition \"%s\" cannot be decided (%s); the item runs",
-                                   plan.number, fa.name.c_str(), fa.detect.c_str(), plan.detectError.c_str()));
+            SETUP_LOGF(kRun, L"ERROR: Item %d (%s): its condition \"%s\" cannot be decided (%s); the item runs",
+                                   plan.number, fa.name.c_str(), fa.detect.c_str(), plan.detectError.c_str());
         }
         executeItem(fa, executer);
         break;
     }
     SETUP_LOG(kRun, L"<<< End of subitem <<<");
-    SETUP_LOG(kRun, Format(L"compCnt=%d, compOKCnt=%d, compNOKCnt=%d, compNECnt=%d", compCnt, compOKCnt, compNOKCnt,
-                           compNECnt));
+    SETUP_LOGF(kRun, L"compCnt=%d, compOKCnt=%d, compNOKCnt=%d, compNECnt=%d", compCnt, compOKCnt, compNOKCnt,
+                           compNECnt);
     return true;
 }
 
@@ -249,10 +249,10 @@ sequencer::ItemPlan CStateHandler::planOf(const ItemOptions& options, int item) 
 void CStateHandler::skipForPresence(const ItemOptions& fa, const sequencer::ItemPlan& plan)
 {
     const int n = mapIter->first;
-    SETUP_LOG(kRun, Format(plan.reason == sequencer::SkipReason::Present
+    SETUP_LOGF(kRun, plan.reason == sequencer::SkipReason::Present
                                ? L"Item %d (%s) is already present: %s, found %s; not started"
                                : L"Item %d (%s) is not present: %s, found %s; nothing to remove, not started",
-                           n, fa.name.c_str(), fa.detect.c_str(), plan.found.c_str()));
+                           n, fa.name.c_str(), fa.detect.c_str(), plan.found.c_str());
     ItemOptions done = fa;
     done.reboot = RebootOption();
     const sequencer::ItemStep step = sequencer::stepFor(ERROR_SUCCESS, itemFacts(done, n));
@@ -272,7 +272,7 @@ void CStateHandler::startRollBack(bool afterLastItem)
     markItemJudged();
     run_.ending = RunEnding::Failed;
     eventsMap = itemsOf(fileParser->GetUnInstallMap(), L"UnInstall", kValidate);
-    SETUP_LOG(kValidate, Format(L"eventsMap.size=%d", static_cast<int>(eventsMap.size())));
+    SETUP_LOGF(kValidate, L"eventsMap.size=%d", static_cast<int>(eventsMap.size()));
     if (afterLastItem) {
         SETUP_LOG(kValidate, L"mapIter == eventsMap.end()");
     }

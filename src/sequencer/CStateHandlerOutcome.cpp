@@ -47,9 +47,9 @@ bool CStateHandler::startRerunOfFailedItems(const wchar_t* fn)
     if (failed.empty()) {
         return false;
     }
-    SETUP_LOG(fn, Format(L"The same version is installed and %d item(s) of its installation failed: running them "
+    SETUP_LOGF(fn, L"The same version is installed and %d item(s) of its installation failed: running them "
                          L"again",
-                         static_cast<int>(failed.size())));
+                         static_cast<int>(failed.size()));
     run_.rerunFailed = true;
     store_.setPosition(0);
     return true;
@@ -94,12 +94,12 @@ bool CStateHandler::reportFailedItems(int state, unsigned headlineText)
         return false;
     }
     run_.itemsFailed = true;
-    SETUP_LOG(kFinished, Format(L"ERROR: The sequence ended with %d failed item(s):", static_cast<int>(failed.size())));
+    SETUP_LOGF(kFinished, L"ERROR: The sequence ended with %d failed item(s):", static_cast<int>(failed.size()));
     std::vector<std::wstring> names;
     for (const FailedItems::Entry& entry : failed) {
         names.push_back(itemName(state, entry.item));
-        SETUP_LOG(kFinished, Format(L"ERROR: Item %d (%s) failed with exit code %u", entry.item,
-                                    names.back().c_str(), static_cast<unsigned>(entry.code)));
+        SETUP_LOGF(kFinished, L"ERROR: Item %d (%s) failed with exit code %u", entry.item,
+                                    names.back().c_str(), static_cast<unsigned>(entry.code));
     }
     CDlgManager::getInstance().showFailedItemsDialog(headlineText, names, CLog::getInstance().fileName());
     return true;
@@ -114,9 +114,9 @@ bool CStateHandler::itemsFailedAtEnd() const
 
 void CStateHandler::stopForBusyInstaller(int item, const std::wstring& name, DWORD result)
 {
-    SETUP_LOG(kRun, Format(L"Item %d (%s): Windows Installer is still busy (exit code %u) after %d retries; the run "
+    SETUP_LOGF(kRun, L"Item %d (%s): Windows Installer is still busy (exit code %u) after %d retries; the run "
                            L"stops here, and the same command runs the item first",
-                           item, name.c_str(), static_cast<unsigned>(result), sequencer::kBusyRetries));
+                           item, name.c_str(), static_cast<unsigned>(result), sequencer::kBusyRetries);
     store_.setPosition(item);
     markItemJudged();
     store_.markStopped();
@@ -127,9 +127,9 @@ void CStateHandler::stopForBusyInstaller(int item, const std::wstring& name, DWO
 
 void CStateHandler::stopForChangedFile(int item, const std::wstring& name, const std::wstring& file)
 {
-    SETUP_LOG(kRun, Format(L"ERROR: Item %d (%s): its file %s is not the one the suite's author sealed: nothing more "
+    SETUP_LOGF(kRun, L"ERROR: Item %d (%s): its file %s is not the one the suite's author sealed: nothing more "
                            L"runs; the same command from intact media runs the item first",
-                           item, name.c_str(), file.c_str()));
+                           item, name.c_str(), file.c_str());
     store_.setPosition(item);
     markItemJudged();
     // No run-once entry: a later log-on would only start the refusal again. The same command is

@@ -66,11 +66,11 @@ sequencer::RunPlan CStateHandler::Plan()
         plan_.exitCode = plan_.refusal->exitCode;
         plan_.items.clear();
     }
-    SETUP_LOG(kPlan, Format(L"Plan: mode %s, section %s", sequencer::modeName(plan_.mode),
-                            plan_.section.empty() ? L"(none)" : plan_.section.c_str()));
+    SETUP_LOGF(kPlan, L"Plan: mode %s, section %s", sequencer::modeName(plan_.mode),
+                            plan_.section.empty() ? L"(none)" : plan_.section.c_str());
     if (plan_.refusal) {
-        SETUP_LOG(kPlan, Format(L"Plan: the run stops before its items with exit code %d: %s",
-                                plan_.refusal->exitCode, plan_.refusal->reason.c_str()));
+        SETUP_LOGF(kPlan, L"Plan: the run stops before its items with exit code %d: %s",
+                                plan_.refusal->exitCode, plan_.refusal->reason.c_str());
     }
     for (const sequencer::ItemPlan& item : plan_.items) {
         SETUP_LOG(kPlan, L"Plan: " + describe(item));

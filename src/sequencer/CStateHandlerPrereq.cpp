@@ -106,8 +106,8 @@ bool CStateHandler::setStartupPreReq(const std::wstring& appName)
     CLangUtilities& lang = CLangUtilities::getInstance();
     const unsigned short languageId = lang.getCurrentLanguageId();
     if (languageId != 0xFFFF) {
-        SETUP_LOG(fn, Format(L"Setting current language to value of registry key CurrentLanguage (lang=%i)",
-                             static_cast<int>(languageId)));
+        SETUP_LOGF(fn, L"Setting current language to value of registry key CurrentLanguage (lang=%i)",
+                             static_cast<int>(languageId));
         lang.setCurrentLanguage(languageId, 1);
     }
     const int dlgState = registryUtils->getProgressDlgState();

@@ -33,7 +33,7 @@ void CStateHandler::keepLanguage()
 {
     CLangUtilities& lang = CLangUtilities::getInstance();
     const unsigned short id = lang.getCurrentLanguageId();
-    SETUP_LOG(L"CStateHandler::Finished", Format(L"currLangID=%d", static_cast<int>(id)));
+    SETUP_LOGF(L"CStateHandler::Finished", L"currLangID=%d", static_cast<int>(id));
     deleteApplicationKeyKeepingFailures();
     lang.setCurrentLanguage(id, 1);
 }
@@ -50,7 +50,7 @@ void CStateHandler::restartAccepted(bool lastItem, const wchar_t* option)
     if (lastItem) {
         setFinishFlag();
         if (store_.record().state == STATE_UNINSTALL) {
-            SETUP_LOG(kPerform, Format(L"Doing some registry cleanup... (reboot==%s)", option));
+            SETUP_LOGF(kPerform, L"Doing some registry cleanup... (reboot==%s)", option);
             store_.deleteRegistryTraces();
         }
     }
@@ -66,7 +66,7 @@ bool CStateHandler::restartFor(const wchar_t* option, bool lastItem)
     const bool automatic = std::wcscmp(option, L"AUTO") == 0;
     store_.setPendingReboot(STATE_PENDING_REBOOT);
     if (store_.record().restartSuppressed == STATE_PENDING_REBOOT_SUPPRESSED) {
-        SETUP_LOG(kPerform, Format(L"STATE_PENDING_REBOOT_SUPPRESSED is set. (reboot==%s)", option));
+        SETUP_LOGF(kPerform, L"STATE_PENDING_REBOOT_SUPPRESSED is set. (reboot==%s)", option);
         return true;
     }
     if (!automatic) {
@@ -80,11 +80,11 @@ bool CStateHandler::restartFor(const wchar_t* option, bool lastItem)
         restartWindows();
     }
     if (lastItem && store_.record().state == STATE_UNINSTALL) {
-        SETUP_LOG(kPerform, Format(L"Doing some cleanup... (reboot==%s)", option));
+        SETUP_LOGF(kPerform, L"Doing some cleanup... (reboot==%s)", option);
         store_.deleteRegistryTraces();
         return false;
     }
-    SETUP_LOG(kPerform, Format(L"setRestartRejected() (reboot==%s)", option));
+    SETUP_LOGF(kPerform, L"setRestartRejected() (reboot==%s)", option);
     setRestartRejected();
     if (lastItem) {
         setFinishFlag();
@@ -128,7 +128,7 @@ bool CStateHandler::performAuto(bool lastItem)
 bool CStateHandler::PerformRebootIfSet(std::wstring rebootFlag, bool lastItem)
 {
     rebootFlag = textcase::upper(rebootFlag);
-    SETUP_LOG(kPerform, Format(L"rebootFlag=%s, lastItem=%s", rebootFlag.c_str(), yesNo(lastItem)));
+    SETUP_LOGF(kPerform, L"rebootFlag=%s, lastItem=%s", rebootFlag.c_str(), yesNo(lastItem));
     const bool suppressed = store_.record().restartSuppressed == STATE_PENDING_REBOOT_SUPPRESSED;
     if (suppressed) {
         SETUP_LOG(kPerform, L"STATE_PENDING_REBOOT_SUPPRESSED is set.");

@@ -13,7 +13,7 @@ bool CStateHandler::setRestartRejected()
     if (added == sequencer::FlagAppend::AlreadyThere) {
         SETUP_LOG(fn, L"Flag /restart_rejected already added...");
     }
-    SETUP_LOG(fn, Format(L"Updated values; runValue=\"%s\", changes=%d", runValue.c_str(), changed ? 1 : 0));
+    SETUP_LOGF(fn, L"Updated values; runValue=\"%s\", changes=%d", runValue.c_str(), changed ? 1 : 0);
     return changed;
 }
 
@@ -25,7 +25,7 @@ bool CStateHandler::clearRestartRejected()
     if (store_.runOnce(runValue) && sequencer::removeFlag(runValue, L" /restart_rejected")) {
         changes = store_.writeRunOnce(runValue) ? 1 : 0;
     }
-    SETUP_LOG(fn, Format(L"Updated values; runValue=\"%s\", changes=%d", runValue.c_str(), changes));
+    SETUP_LOGF(fn, L"Updated values; runValue=\"%s\", changes=%d", runValue.c_str(), changes);
     return changes == 1;
 }
 
@@ -38,14 +38,14 @@ bool CStateHandler::setFinishFlag()
         SETUP_LOG(fn, L"No flag added");
         return false;
     }
-    SETUP_LOG(fn, Format(L"==> setFinishFlag() currState=%d, flag2Add=%s", state, flag));
+    SETUP_LOGF(fn, L"==> setFinishFlag() currState=%d, flag2Add=%s", state, flag);
     std::wstring runValue;
     switch (sequencer::appendFlag(store_, flag, runValue)) {
-    case sequencer::FlagAppend::AlreadyThere: SETUP_LOG(fn, Format(L"Flag (\"%s\") already added...", flag)); break;
-    case sequencer::FlagAppend::Appended: SETUP_LOG(fn, Format(L"Run value updated with \"%s\"...", flag)); return true;
-    case sequencer::FlagAppend::Written: SETUP_LOG(fn, Format(L"Run value written (\"%s\")...", flag)); return true;
+    case sequencer::FlagAppend::AlreadyThere: SETUP_LOGF(fn, L"Flag (\"%s\") already added...", flag); break;
+    case sequencer::FlagAppend::Appended: SETUP_LOGF(fn, L"Run value updated with \"%s\"...", flag); return true;
+    case sequencer::FlagAppend::Written: SETUP_LOGF(fn, L"Run value written (\"%s\")...", flag); return true;
     case sequencer::FlagAppend::Failed: break;
     }
-    SETUP_LOG(fn, Format(L"No update to run value (\"%s\")...", flag));
+    SETUP_LOGF(fn, L"No update to run value (\"%s\")...", flag);
     return false;
 }

@@ -53,7 +53,7 @@ EventMap CStateHandler::itemsOf(EventMap section, const wchar_t* name, const wch
 {
     if (section.erase(0) != 0) {
         for (const std::wstring& line : fileParser->GetLinesBeforeFirstItem(name)) {
-            SETUP_LOG(fn, Format(L"WARNING: Line before the first item of [%s] ignored: %s", name, line.c_str()));
+            SETUP_LOGF(fn, L"WARNING: Line before the first item of [%s] ignored: %s", name, line.c_str());
         }
     }
     return section;
@@ -76,9 +76,9 @@ std::size_t CStateHandler::positionToRun()
     if (!rerun) {
         return position;
     }
-    SETUP_LOG(kRun, Format(L"Item %d was started but its result was never judged (the run was interrupted); "
+    SETUP_LOGF(kRun, L"Item %d was started but its result was never judged (the run was interrupted); "
                            L"running it again",
-                           recordItem));
+                           recordItem);
     return *rerun;
 }
 

@@ -35,7 +35,7 @@ int CConstantReplacer::substitute(std::wstring& value)
         ++nrOfReplacements;
     }
     if (nrOfReplacements > 0) {
-        SETUP_LOG(kFunction, Format(L"strData=\"%s\", nrOfReplacements=%d", value.c_str(), nrOfReplacements));
+        SETUP_LOGF(kFunction, L"strData=\"%s\", nrOfReplacements=%d", value.c_str(), nrOfReplacements);
     }
     return nrOfReplacements;
 }
@@ -46,8 +46,8 @@ bool CConstantReplacer::replaceTemporaryFolder(std::wstring& value)
     DWORD error = ERROR_SUCCESS;
     const std::optional<std::wstring> folder = temporaryFolder(error);
     if (!folder) {
-        SETUP_LOG(kFunction, Format(L"ERROR: GetTempPathW() failed, error code %d returned. Value left unchanged.",
-                                    static_cast<int>(error)));
+        SETUP_LOGF(kFunction, L"ERROR: GetTempPathW() failed, error code %d returned. Value left unchanged.",
+                                    static_cast<int>(error));
         return false;
     }
     SETUP_LOG(kFunction, L"Temp Path: ");

@@ -88,9 +88,9 @@ void CFileParser::ParseIniFile()
     ParseEventSection(L"UnInstall", uEvMap);
     ParseEventSection(L"Repair", rEvMap);
     SETUP_LOG(L"CFileParser::ParseIniFile", L"Parsing done");
-    SETUP_LOG(L"CFileParser::ParseIniFile",
-              Format(L"Sizes; iEvMap=%d, uEvMap=%d, rEvMap=%d", static_cast<int>(iEvMap.size()),
-                     static_cast<int>(uEvMap.size()), static_cast<int>(rEvMap.size())));
+    SETUP_LOGF(L"CFileParser::ParseIniFile",
+              L"Sizes; iEvMap=%d, uEvMap=%d, rEvMap=%d", static_cast<int>(iEvMap.size()),
+                     static_cast<int>(uEvMap.size()), static_cast<int>(rEvMap.size()));
 }
 
 void CFileParser::ParseSettingsSection()

@@ -19,11 +19,11 @@ UINT CTranslator::TranslateUpgrade2ProductCode(const std::wstring& upgradeCode, 
         SETUP_LOG(fn, L"ERROR: Upgrade code is empty!");
         return ERROR_INVALID_PARAMETER;
     }
-    SETUP_LOG(fn, Format(L"Translating upgrade code to product code (Upgrade code: %s).", upgradeCode.c_str()));
+    SETUP_LOGF(fn, L"Translating upgrade code to product code (Upgrade code: %s).", upgradeCode.c_str());
     wchar_t product[39] = {};
     const UINT status = MsiApi::enumRelatedProducts(upgradeCode.c_str(), 0, 0, product);
     if (status != ERROR_SUCCESS) {
-        SETUP_LOG(fn, Format(L"Retrieval of product code failed, error code:%u", status));
+        SETUP_LOGF(fn, L"Retrieval of product code failed, error code:%u", status);
         return status;
     }
     SETUP_LOG(fn, L"Found a product code!");

@@ -18,8 +18,8 @@ bool tokenIsAdmin(const TOKEN_GROUPS& groups)
     UniqueSid admins;
     if (!AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0,
                                   0, 0, 0, 0, admins.put())) {
-        SETUP_LOG(L"CWinUtils::IsAdmin",
-                  Format(L"AllocateAndInitSid returns false (admin rights): %d", static_cast<int>(GetLastError())));
+        SETUP_LOGF(L"CWinUtils::IsAdmin",
+                  L"AllocateAndInitSid returns false (admin rights): %d", static_cast<int>(GetLastError()));
         return false;
     }
     bool result = false;
@@ -43,24 +43,24 @@ bool CWinUtils::IsAdmin()
     const wchar_t* const fn = L"CWinUtils::IsAdmin";
     UniqueHandle token;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_READ, token.put())) {
-        SETUP_LOG(fn, Format(L"OpenProcessToken failed: %d", static_cast<int>(GetLastError())));
+        SETUP_LOGF(fn, L"OpenProcessToken failed: %d", static_cast<int>(GetLastError()));
         return false;
     }
     DWORD size = 0;
     BOOL success = GetTokenInformation(token.get(), TokenGroups, nullptr, 0, &size);
     const DWORD error = GetLastError();
-    SETUP_LOG(fn, Format(L"Buffer size: %d", static_cast<int>(size)));
+    SETUP_LOGF(fn, L"Buffer size: %d", static_cast<int>(size));
     std::vector<BYTE> buffer(static_cast<size_t>(size) * 2 + sizeof(TOKEN_GROUPS));
     if (!success) {
-        SETUP_LOG(fn, Format(L"bSuccess = false, (GetTokenInformation): %d", static_cast<int>(error)));
+        SETUP_LOGF(fn, L"bSuccess = false, (GetTokenInformation): %d", static_cast<int>(error));
     }
     if (success || error != ERROR_INSUFFICIENT_BUFFER) {
         return false;
     }
     success = GetTokenInformation(token.get(), TokenGroups, buffer.data(), size, &size);
-    SETUP_LOG(fn, Format(L"New buffer size: %d", static_cast<int>(size)));
+    SETUP_LOGF(fn, L"New buffer size: %d", static_cast<int>(size));
     if (!success) {
-        SETUP_LOG(fn, Format(L"Last error: %d", static_cast<int>(GetLastError())));
+        SETUP_LOGF(fn, L"Last error: %d", static_cast<int>(GetLastError()));
         return false;
     }
     token.reset();
@@ -109,7 +109,7 @@ bool CWinUtils::IsWindowsVersionSupported()
 bool CWinUtils::SetDiscSpaceInformation(const char* drive)
 {
     const wchar_t* const fn = L"CWinUtils::SetDiscSpaceInformation";
-    SETUP_LOG(fn, Format(L"==> SetDiscSpaceInformation(pszDrive=%s)", Widen(drive, CP_THREAD_ACP).c_str()));
+    SETUP_LOGF(fn, L"==> SetDiscSpaceInformation(pszDrive=%s)", Widen(drive, CP_THREAD_ACP).c_str());
     using GetFreeSpaceEx = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
     const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     const auto extended = kernel == nullptr ? nullptr
@@ -117,22 +117,22 @@ bool CWinUtils::SetDiscSpaceInformation(const char* drive)
     if (extended != nullptr) {
         ULARGE_INTEGER available, total, free;
         if (!extended(drive, &available, &total, &free)) {
-            SETUP_LOG(fn, Format(L"<!= GetDiskFreeSpaceEX failed. Error code: %d", static_cast<int>(GetLastError())));
+            SETUP_LOGF(fn, L"<!= GetDiskFreeSpaceEX failed. Error code: %d", static_cast<int>(GetLastError()));
             return false;
         }
         freeBytesAvailable = available.QuadPart;
         totalBytes = total.QuadPart;
         i64FreeBytes = free.QuadPart;
         usedBytes = totalBytes - i64FreeBytes;
-        SETUP_LOG(fn, Format(L"<== GetDiskFreeSpaceEX successful. (Free bytes: %I64d (Bytes available for user: "
+        SETUP_LOGF(fn, L"<== GetDiskFreeSpaceEX successful. (Free bytes: %I64d (Bytes available for user: "
                              L"%I64d), Total bytes: %I64d, Used bytes: %I64d )",
-                             i64FreeBytes, freeBytesAvailable, totalBytes, usedBytes));
+                             i64FreeBytes, freeBytesAvailable, totalBytes, usedBytes);
         discInfoType = 0;
         return true;
     }
     DWORD spc, bps, freeClusters, clusters;
     if (!GetDiskFreeSpaceA(drive, &spc, &bps, &freeClusters, &clusters)) {
-        SETUP_LOG(fn, Format(L"<!= GetDiskFreeSpaceEX failed. Error code: %d", static_cast<int>(GetLastError())));
+        SETUP_LOGF(fn, L"<!= GetDiskFreeSpaceEX failed. Error code: %d", static_cast<int>(GetLastError()));
         return false;
     }
     sectorsPerCluster = spc;
@@ -140,10 +140,10 @@ bool CWinUtils::SetDiscSpaceInformation(const char* drive)
     numberOfFreeClusters = freeClusters;
     totalNumberOfClusters = clusters;
     dwTotalFreeBytes = sectorsPerCluster * bytesPerSector * numberOfFreeClusters;
-    SETUP_LOG(fn, Format(L"<== GetDiskFreeSpaceA successful. (Total free bytes = %I64d (SectPerCluster=%I64d, "
+    SETUP_LOGF(fn, L"<== GetDiskFreeSpaceA successful. (Total free bytes = %I64d (SectPerCluster=%I64d, "
                          L"BytesPerSect=%I64d, FreeClusters=%I64d))",
                          static_cast<int64_t>(dwTotalFreeBytes), static_cast<int64_t>(sectorsPerCluster),
-                         static_cast<int64_t>(bytesPerSector), static_cast<int64_t>(numberOfFreeClusters)));
+                         static_cast<int64_t>(bytesPerSector), static_cast<int64_t>(numberOfFreeClusters));
     discInfoType = 1;
     return true;
 }
@@ -163,7 +163,7 @@ bool CWinUtils::IsDiscSpaceAvailable(const char* drive, int64_t sizeOfInstallati
                                 (extended ? L"i64FreeBytes" : L"dwTotalFreeBytes") +
                                 L"=%I64d, sizeOfInstallation=%I64d   --- " +
                                 (available ? L"Space available on disc" : L"Not enough space available on disc");
-    SETUP_LOG(fn, Format(format.c_str(), outcome, freeBytes, sizeOfInstallation));
+    SETUP_LOGF(fn, format.c_str(), outcome, freeBytes, sizeOfInstallation);
     return available;
 }
 

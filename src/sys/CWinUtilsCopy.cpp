@@ -94,7 +94,7 @@ bool CWinUtils::CopyApplication()
     } else if (GetLastError() == ERROR_ALREADY_EXISTS) {
         SETUP_LOG(fn, L"Directory already exists.");
     } else {
-        SETUP_LOG(fn, Format(L"CreateDirectory returned error code %d, returning false", static_cast<int>(GetLastError())));
+        SETUP_LOGF(fn, L"CreateDirectory returned error code %d, returning false", static_cast<int>(GetLastError()));
         return false;
     }
     setArchiveAttribute(copies);
@@ -109,8 +109,8 @@ bool CWinUtils::CopyApplication()
         SETUP_LOG(fn, L"Copying file from " + copy.first + L" to " + copy.second);
         const bool self = &copy == &copies.front() && image.held();
         if (!(self ? CopyWholeFile(image.handle(), copy.second) : CopyWholeFile(copy.first, copy.second))) {
-            SETUP_LOG(fn, Format(L"Failed to copy %s to %s (error code: %d)", copy.first.c_str(), copy.second.c_str(),
-                                 static_cast<int>(GetLastError())));
+            SETUP_LOGF(fn, L"Failed to copy %s to %s (error code: %d)", copy.first.c_str(), copy.second.c_str(),
+                                 static_cast<int>(GetLastError()));
             ++failures;
         }
     }
@@ -131,8 +131,8 @@ bool CWinUtils::DeleteApplication()
             continue;
         }
         ++queued;
-        SETUP_LOG(fn, Format(L"Delete file (during next reboot...): %s (Windows error code %u)",
-                             entry.path.c_str(), static_cast<unsigned>(entry.error)));
+        SETUP_LOGF(fn, L"Delete file (during next reboot...): %s (Windows error code %u)",
+                             entry.path.c_str(), static_cast<unsigned>(entry.error));
     }
     SETUP_LOG(fn, queued == 0 ? std::wstring(L"The permanent folder is gone")
                               : Format(L"%d entries of the permanent folder (what this run holds, and the "
@@ -148,9 +148,9 @@ bool CWinUtils::CancelApplicationDeletion()
     std::vector<std::wstring> cancelled;
     long error = 0;
     if (!PendingFileOperations::cancelBelow(dir, cancelled, error)) {
-        SETUP_LOG(fn, Format(L"ERROR: The deletions queued for the next restart could not be read or written (error "
+        SETUP_LOGF(fn, L"ERROR: The deletions queued for the next restart could not be read or written (error "
                              L"code %d); what an earlier removal queued in %s may go at the next restart",
-                             static_cast<int>(error), dir.c_str()));
+                             static_cast<int>(error), dir.c_str());
         return false;
     }
     for (const std::wstring& path : cancelled) {

@@ -35,8 +35,8 @@ bool restrictToSystemFolder()
     if (setDirectory != nullptr && setDirectory(L"")) {
         return true;
     }
-    SETUP_LOG(L"DllSearch::restrictToSystemFolder",
-              Format(L"ERROR: DLL search not restricted to the system folder, Windows error code: %u", GetLastError()));
+    SETUP_LOGF(L"DllSearch::restrictToSystemFolder",
+              L"ERROR: DLL search not restricted to the system folder, Windows error code: %u", GetLastError());
     return false;
 }
 

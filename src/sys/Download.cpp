@@ -163,8 +163,8 @@ void OneDownload::logStart() const
     const std::wstring resumed = resumedFrom_ != 0
                                      ? Format(L"; continuing the %I64u bytes an earlier download left", resumedFrom_)
                                      : std::wstring();
-    SETUP_LOG(L"download::fetch", Format(L"Download starts: %s to %s, %s%s", request_.url.c_str(),
-                                         request_.target.c_str(), size.c_str(), resumed.c_str()));
+    SETUP_LOGF(L"download::fetch", L"Download starts: %s to %s, %s%s", request_.url.c_str(),
+                                         request_.target.c_str(), size.c_str(), resumed.c_str());
 }
 
 // `httpStatus`: the result's error is an HTTP status.
@@ -174,26 +174,26 @@ void OneDownload::logEnd(bool httpStatus) const
     const unsigned milliseconds = static_cast<unsigned>(result_.milliseconds);
     switch (result_.status) {
     case Status::Verified:
-        SETUP_LOG(L"download::fetch",
-                  Format(L"Download verified: %s, %I64u bytes received in %u ms (%I64u KB/s), %d retries, SHA-256 %s",
+        SETUP_LOGF(L"download::fetch",
+                  L"Download verified: %s, %I64u bytes received in %u ms (%I64u KB/s), %d retries, SHA-256 %s",
                          url, result_.bytes, milliseconds, meter_.averageRate(result_.bytes) / 1024, result_.retries,
-                         result_.actualSha256.c_str()));
+                         result_.actualSha256.c_str());
         return;
     case Status::WrongHash:
-        SETUP_LOG(L"download::fetch",
-                  Format(L"ERROR: Download of %s is not the file expected: SHA-256 %s, expected %s; deleted", url,
+        SETUP_LOGF(L"download::fetch",
+                  L"ERROR: Download of %s is not the file expected: SHA-256 %s, expected %s; deleted", url,
                          result_.actualSha256.empty() ? L"not computed" : result_.actualSha256.c_str(),
-                         Sha256::hex(request_.expected).c_str()));
+                         Sha256::hex(request_.expected).c_str());
         return;
     case Status::Cancelled:
-        SETUP_LOG(L"download::fetch",
-                  Format(L"Download of %s cancelled after %I64u bytes; the partial file is kept", url, result_.bytes));
+        SETUP_LOGF(L"download::fetch",
+                  L"Download of %s cancelled after %I64u bytes; the partial file is kept", url, result_.bytes);
         return;
     default:
-        SETUP_LOG(L"download::fetch",
-                  Format(L"ERROR: Download of %s failed: %s, %s, after %I64u bytes, %u ms, %d retries", url,
+        SETUP_LOGF(L"download::fetch",
+                  L"ERROR: Download of %s failed: %s, %s, after %I64u bytes, %u ms, %d retries", url,
                          statusName(result_.status), errorText(result_.error, httpStatus).c_str(), result_.bytes,
-                         milliseconds, result_.retries));
+                         milliseconds, result_.retries);
     }
 }
 
@@ -207,9 +207,9 @@ Result fetch(const Request& request, const ProgressCallback& progress, const Set
         return result;
     }
     // The bytes an earlier download left may be those of an older file of the same name.
-    SETUP_LOG(L"download::fetch", Format(L"Download of %s: fetching the whole file again, without the bytes an "
+    SETUP_LOGF(L"download::fetch", L"Download of %s: fetching the whole file again, without the bytes an "
                                          L"earlier download left",
-                                         request.url.c_str()));
+                                         request.url.c_str());
     Result again = OneDownload(request, progress, settings).run();
     again.bytes += result.bytes;
     again.milliseconds += result.milliseconds;

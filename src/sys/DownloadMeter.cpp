@@ -70,8 +70,8 @@ void DownloadMeter::logTenth(unsigned long long done, unsigned long long total)
         return;
     }
     tenthsLogged_ = tenths;
-    SETUP_LOG(L"DownloadMeter::report", Format(L"Download of %s: %d%%, %I64u of %I64u bytes, %I64u KB/s", url_.c_str(),
-                                               tenths * 10, done, total, rate_ / 1024));
+    SETUP_LOGF(L"DownloadMeter::report", L"Download of %s: %d%%, %I64u of %I64u bytes, %I64u KB/s", url_.c_str(),
+                                               tenths * 10, done, total, rate_ / 1024);
 }
 
 DWORD DownloadMeter::elapsedMs() const

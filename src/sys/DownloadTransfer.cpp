@@ -138,11 +138,11 @@ bool DownloadTransfer::retryAfter(const Attempt& failed, int& stalls)
     if (!decision.retry) {
         return false;
     }
-    SETUP_LOG(L"DownloadTransfer::retryAfter",
-              Format(L"Download of %s: %s (%s) at %I64u bytes; retry %d of %u in %u ms", request_.url.c_str(),
+    SETUP_LOGF(L"DownloadTransfer::retryAfter",
+              L"Download of %s: %s (%s) at %I64u bytes; retry %d of %u in %u ms", request_.url.c_str(),
                      reasonOf(failed.failure), errorText(failed.error, failed.httpStatus).c_str(), position(),
                      outcome_.retries + 1, static_cast<unsigned>(settings_.retryWaitsMs.size()),
-                     static_cast<unsigned>(decision.waitMs)));
+                     static_cast<unsigned>(decision.waitMs));
     if (WaitForSingleObject(cancel_.get(), decision.waitMs) != WAIT_TIMEOUT) {
         outcome_.status = Status::Cancelled;
         return false;
@@ -190,17 +190,17 @@ DownloadTransfer::Attempt DownloadTransfer::answer(HttpGet& get, unsigned long l
     case Answer::Complete:
         return Attempt{Attempt::End::Complete};
     case Answer::Refetch:
-        SETUP_LOG(L"DownloadTransfer::answer",
-                  Format(L"Download of %s: the server answered the range from byte %I64u with status %u; fetching "
+        SETUP_LOGF(L"DownloadTransfer::answer",
+                  L"Download of %s: the server answered the range from byte %I64u with status %u; fetching "
                          L"the whole file again",
-                         request_.url.c_str(), offset, static_cast<unsigned>(status)));
+                         request_.url.c_str(), offset, static_cast<unsigned>(status));
         useRanges_ = false;
         return startOver().value_or(Attempt{Attempt::End::Again});
     case Answer::Restart:
-        SETUP_LOG(L"DownloadTransfer::answer",
-                  Format(L"Download of %s: the server sends the whole file, not the bytes from %I64u on; starting "
+        SETUP_LOGF(L"DownloadTransfer::answer",
+                  L"Download of %s: the server sends the whole file, not the bytes from %I64u on; starting "
                          L"again from 0",
-                         request_.url.c_str(), offset));
+                         request_.url.c_str(), offset);
         if (const auto failed = startOver()) {
             return *failed;
         }
@@ -212,8 +212,8 @@ DownloadTransfer::Attempt DownloadTransfer::answer(HttpGet& get, unsigned long l
     const auto length = get.length();
     const unsigned long long total = range && range->total != 0 ? range->total : length ? from + *length : 0;
     if (request_.expectedSize != 0 && total != 0 && total != request_.expectedSize) {
-        SETUP_LOG(L"DownloadTransfer::answer", Format(L"Download of %s: the server's file has %I64u bytes, %I64u expected",
-                                                      request_.url.c_str(), total, request_.expectedSize));
+        SETUP_LOGF(L"DownloadTransfer::answer", L"Download of %s: the server's file has %I64u bytes, %I64u expected",
+                                                      request_.url.c_str(), total, request_.expectedSize);
         return Attempt{Attempt::End::Failed, Failure::WrongSize};
     }
     setTotal(total);

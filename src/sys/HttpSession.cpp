@@ -124,7 +124,7 @@ void HttpSession::namedProxy(const wchar_t* proxy, const wchar_t* bypass)
     proxyAccess_ = WINHTTP_ACCESS_TYPE_NAMED_PROXY;
     proxy_ = proxy;
     bypass_ = bypass != nullptr ? bypass : L"";
-    SETUP_LOG(L"HttpSession::namedProxy", Format(L"Downloads of %s go through the proxy %s", host_.c_str(), proxy_.c_str()));
+    SETUP_LOGF(L"HttpSession::namedProxy", L"Downloads of %s go through the proxy %s", host_.c_str(), proxy_.c_str());
 }
 
 void HttpSession::useProxy(HINTERNET request) const

@@ -36,8 +36,8 @@ SystemLibrary::SystemLibrary(const wchar_t* fileName, Source source)
 {
     if (!library_) {
         loadError_ = failureCode(ERROR_MOD_NOT_FOUND);
-        SETUP_LOG(L"SystemLibrary::SystemLibrary",
-                  Format(L"ERROR: Failed to load %s, Windows error code: %u", fileName_, loadError_));
+        SETUP_LOGF(L"SystemLibrary::SystemLibrary",
+                  L"ERROR: Failed to load %s, Windows error code: %u", fileName_, loadError_);
     }
 }
 
@@ -51,8 +51,8 @@ FARPROC SystemLibrary::address(const char* name) const
     if (function == nullptr) {
         const DWORD error = failureCode(ERROR_PROC_NOT_FOUND);
         // "%S": the function's name is narrow text.
-        SETUP_LOG(L"SystemLibrary::function",
-                  Format(L"ERROR: %s has no function %S, Windows error code: %u", fileName_, name, error));
+        SETUP_LOGF(L"SystemLibrary::function",
+                  L"ERROR: %s has no function %S, Windows error code: %u", fileName_, name, error);
         SetLastError(error);
     }
     return function;

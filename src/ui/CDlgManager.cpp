@@ -162,8 +162,8 @@ bool CDlgManager::showInstallFinishedDialog()
         } else if (status == IDCANCEL) {
             SETUP_LOG(fn, L"<== showInstallFinishedDialog() finished with status IDCANCEL (X window button is pressed)");
         } else {
-            SETUP_LOG(fn, Format(L"<== showInstallFinishedDialog() WARNING: finished with unknown status: %d",
-                                 static_cast<int>(status)));
+            SETUP_LOGF(fn, L"<== showInstallFinishedDialog() WARNING: finished with unknown status: %d",
+                                 static_cast<int>(status));
         }
         unfreeze();
         return true;
@@ -221,15 +221,15 @@ bool CDlgManager::showDisconnectDeviceDialog()
 bool CDlgManager::showOverInstallationDialog()
 {
     const wchar_t* const fn = L"CDlgManager::showOverInstallationDialog";
-    SETUP_LOG(fn, Format(L"==> showOverInstallationDialog() overinstallationDlgShown_=%s",
-                         boolText(overinstallationDlgShown_)));
+    SETUP_LOGF(fn, L"==> showOverInstallationDialog() overinstallationDlgShown_=%s",
+                         boolText(overinstallationDlgShown_));
     if (unattended()) {
         return answerUnattended(fn, L"showOverInstallationDialog", true);
     }
     if (overinstallationDlgShown_) {
-        SETUP_LOG(fn, Format(L"<== showOverInstallationDialog() Overinstallation dialog already shown. "
+        SETUP_LOGF(fn, L"<== showOverInstallationDialog() Overinstallation dialog already shown. "
                              L"overinstallationAccepted_=%s",
-                             boolText(overinstallationAccepted_)));
+                             boolText(overinstallationAccepted_));
         return overinstallationAccepted_;
     }
     freeze();
@@ -245,8 +245,8 @@ bool CDlgManager::showOverInstallationDialog()
 bool CDlgManager::showNotEnoughDiscSpaceDialog(const std::wstring& strDisc)
 {
     const wchar_t* const fn = L"CDlgManager::showNotEnoughDiscSpaceDialog";
-    SETUP_LOG(fn, Format(L"==> showNotEnoughDiscSpaceDialog() CString strDisc=%s",
-                         strDisc.empty() ? L"Not specified" : strDisc.c_str()));
+    SETUP_LOGF(fn, L"==> showNotEnoughDiscSpaceDialog() CString strDisc=%s",
+                         strDisc.empty() ? L"Not specified" : strDisc.c_str());
     if (unattended()) {
         return answerUnattended(fn, L"showNotEnoughDiscSpaceDialog", true, text(stringid::kNotEnoughDiscSpace));
     }

@@ -47,8 +47,8 @@ void CDownloadDialog::show(const std::wstring& caption, const std::wstring& item
     ResetEvent(ready_.get());
     thread_.reset(CreateThread(nullptr, 0, &CDownloadDialog::threadMain, this, 0, nullptr));
     if (!thread_) {
-        SETUP_LOG(fn, Format(L"ERROR: the window's thread could not be started, errCode: %d",
-                             static_cast<int>(GetLastError())));
+        SETUP_LOGF(fn, L"ERROR: the window's thread could not be started, errCode: %d",
+                             static_cast<int>(GetLastError()));
         return;
     }
     if (WaitForSingleObject(ready_.get(), kReadyWaitMs) != WAIT_OBJECT_0) {
@@ -61,8 +61,8 @@ DWORD WINAPI CDownloadDialog::threadMain(LPVOID dialog)
     auto* self = static_cast<CDownloadDialog*>(dialog);
     try {
         if (self->runModal(kTemplateId) == -1) {
-            SETUP_LOG(L"CDownloadDialog::threadMain", Format(L"ERROR: the window could not be made, errCode: %d",
-                                                             static_cast<int>(GetLastError())));
+            SETUP_LOGF(L"CDownloadDialog::threadMain", L"ERROR: the window could not be made, errCode: %d",
+                                                             static_cast<int>(GetLastError()));
         }
     } catch (...) {
         SETUP_LOG(L"CDownloadDialog::threadMain", L"ERROR: Unknown exception caught!");

@@ -97,7 +97,7 @@ void CInstallFinishDialog::loadPictures()
     const wchar_t* const fn = L"CInstallFinishDialog::OnInitDialog";
     const PictureLibrary pictures;
     if (!pictures.loaded()) {
-        SETUP_LOG(fn, Format(L"ERROR: Failed to load Pictavo.dll, errCode: %d", static_cast<int>(pictures.loadError())));
+        SETUP_LOGF(fn, L"ERROR: Failed to load Pictavo.dll, errCode: %d", static_cast<int>(pictures.loadError()));
         return;
     }
     icon_ = pictures.icon(PictureLibrary::kDialogIcon);
@@ -212,7 +212,7 @@ void CInstallFinishDialog::ExecFileWithAssociatedProgram(const std::wstring& pat
     if (result == ERROR_FILE_NOT_FOUND) {
         SETUP_LOG(fn, L"ERROR: The specified file was not found: " + path);
     } else if (result <= 32) {
-        SETUP_LOG(fn, Format(L"ERROR: Error code (%d)", static_cast<int>(result)));
+        SETUP_LOGF(fn, L"ERROR: Error code (%d)", static_cast<int>(result));
     } else {
         SETUP_LOG(fn, L"File executed successfully");
     }

@@ -36,7 +36,7 @@ DWORD WINAPI CProgressDialog::DialogThread(LPVOID dialog)
         const DWORD error = GetLastError();
         SetEvent(self->dialogReady_.get());
         if (result == -1) {
-            SETUP_LOG(L"DialogThread", Format(L"ERROR: DoModal returned -1, errCode: %d", static_cast<int>(error)));
+            SETUP_LOGF(L"DialogThread", L"ERROR: DoModal returned -1, errCode: %d", static_cast<int>(error));
         }
         SETUP_LOG(L"DialogThread", L"Dialog thread stopped");
     } catch (...) {
@@ -74,8 +74,8 @@ void CProgressDialog::loadPicture()
 {
     const PictureLibrary pictures;
     if (!pictures.loaded()) {
-        SETUP_LOG(L"CProgressDialog::OnInitDialog",
-                  Format(L"ERROR: Failed to load Pictavo.dll, errCode: %d", static_cast<int>(pictures.loadError())));
+        SETUP_LOGF(L"CProgressDialog::OnInitDialog",
+                  L"ERROR: Failed to load Pictavo.dll, errCode: %d", static_cast<int>(pictures.loadError()));
         return;
     }
     UniqueIcon icon = pictures.icon(PictureLibrary::kDialogIcon, WindowDpi::scale(kIconSize, dpi()));

@@ -28,8 +28,8 @@ void CProgressDialog::ShowDialog(const std::wstring& title, const std::wstring& 
 {
     const wchar_t* const fn = L"CProgressDialog::ShowDialog";
     try {
-        SETUP_LOG(fn, Format(L"strTitle=\"%s\", strText=\"%s\", state=%d, bDisplayed=%s", title.c_str(), text.c_str(),
-                             state, boolText(bDisplayed)));
+        SETUP_LOGF(fn, L"strTitle=\"%s\", strText=\"%s\", state=%d, bDisplayed=%s", title.c_str(), text.c_str(),
+                             state, boolText(bDisplayed));
         values_[0] = value1;
         values_[1] = value2;
         updateTexts(title, text);
@@ -115,8 +115,8 @@ void CProgressDialog::thawBeforeClosing()
     // back too, so that no thaw is owed to a dialog that is gone.
     const int depth = freeze_.thawAll();
     if (depth > 0) {
-        SETUP_LOG(L"CProgressDialog::CloseDialog",
-                  Format(L"Progress bar is frozen (suspend count %d), thawing it before closing", depth));
+        SETUP_LOGF(L"CProgressDialog::CloseDialog",
+                  L"Progress bar is frozen (suspend count %d), thawing it before closing", depth);
     }
 }
 
@@ -139,7 +139,7 @@ void CProgressDialog::suspendProgressBar()
     const wchar_t* const fn = L"CProgressDialog::suspendProgressBar";
     try {
         const int state = CRegistryUtils::getInstance().getProgressDlgState();
-        SETUP_LOG(fn, Format(L"About to suspend progress bar, state=%d", state));
+        SETUP_LOGF(fn, L"About to suspend progress bar, state=%d", state);
         if (!freezableState(state)) {
             SETUP_LOG(fn, L"Invalid state... i.e. there was nothing to suspend...");
             return;
@@ -151,9 +151,9 @@ void CProgressDialog::suspendProgressBar()
         // The log calls the number of freezes before this one the suspend count.
         const int result = freeze_.freeze(progressThread.get());
         if (result < 0) {
-            SETUP_LOG(fn, Format(L"Suspend failed, suspRes=%d, errCode=%d", result, static_cast<int>(GetLastError())));
+            SETUP_LOGF(fn, L"Suspend failed, suspRes=%d, errCode=%d", result, static_cast<int>(GetLastError()));
         } else {
-            SETUP_LOG(fn, Format(L"Suspend successful, suspRes=%d", result));
+            SETUP_LOGF(fn, L"Suspend successful, suspRes=%d", result);
         }
     } catch (...) {
         SETUP_LOG(fn, L"ERROR: Unknown exception caught!");
@@ -165,7 +165,7 @@ void CProgressDialog::resumeProgressBar()
     const wchar_t* const fn = L"CProgressDialog::resumeProgressBar";
     try {
         const int state = CRegistryUtils::getInstance().getProgressDlgState();
-        SETUP_LOG(fn, Format(L"About to resume progress bar, state=%d", state));
+        SETUP_LOGF(fn, L"About to resume progress bar, state=%d", state);
         if (!freezableState(state)) {
             SETUP_LOG(fn, L"Invalid state... i.e. there was nothing to resume...");
             return;
@@ -174,7 +174,7 @@ void CProgressDialog::resumeProgressBar()
             SETUP_LOG(fn, L"progressThread == NULL");
             return;
         }
-        SETUP_LOG(fn, Format(L"resumeRes=%d", freeze_.thaw()));
+        SETUP_LOGF(fn, L"resumeRes=%d", freeze_.thaw());
     } catch (...) {
         SETUP_LOG(fn, L"ERROR: Unknown exception caught!");
     }
