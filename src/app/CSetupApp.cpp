@@ -52,8 +52,8 @@ void chooseLanguage(const std::wstring& firstArgument)
     if (fromSwitch && *fromSwitch != -1) {
         lang.setCurrentLanguage(static_cast<unsigned>(*fromSwitch), 1);
         lang.setLangRetrievedFromCDBrowser(true);
-        SETUP_LOG(kFunction,
-                  L"Setting current language to language code retrieved from CD browser: " + firstArgument);
+        SETUP_LOGF(kFunction,
+                  L"Setting current language to language code retrieved from CD browser: %s", firstArgument.c_str());
         return;
     }
     const unsigned short stored = lang.getCurrentLanguageId();
@@ -216,7 +216,7 @@ void CSetupApp::writePlan(const sequencer::RunPlan& plan)
         commandExitCode_ = 1;
         return;
     }
-    SETUP_LOG(kFunction, L"Plan written to " + file);
+    SETUP_LOGF(kFunction, L"Plan written to %s", file.c_str());
 }
 
 // A suite_id that is not a GUID cannot name anything of the suite: nothing of it runs, and nothing
@@ -226,7 +226,7 @@ void CSetupApp::refuseMalformedIdentity(const std::wstring& written)
     const std::wstring message = L"The setup file's suite_id in [Settings] is not a GUID in braces "
                                  L"({XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}): \"" + written +
                                  L"\". Nothing of the suite runs.";
-    SETUP_LOG(kFunction, L"ERROR: " + message);
+    SETUP_LOGF(kFunction, L"ERROR: %s", message.c_str());
     const std::wstring caption = CFileParser::getInstance().GetSetting(L"app_name");
     CDlgManager::getInstance().showSetupFileRefusal(message, caption.empty() ? L"Setup" : caption);
     outcome_.ending = RunEnding::SetupFileInvalid;

@@ -73,7 +73,7 @@ SuiteLayout::SuiteLayout(std::wstring folder, const SealGuard& seal)
 
 int SuiteLayout::write()
 {
-    SETUP_LOG(kLayout, L"==> Writing the suite's medium into " + folder_);
+    SETUP_LOGF(kLayout, L"==> Writing the suite's medium into %s", folder_.c_str());
     const int created = SHCreateDirectoryExW(nullptr, folder_.substr(0, folder_.size() - 1).c_str(), nullptr);
     if (created != ERROR_SUCCESS && created != ERROR_ALREADY_EXISTS && created != ERROR_FILE_EXISTS) {
         fail(1603, Format(L"ERROR: The folder %s cannot be made (Windows error code %d)", folder_.c_str(), created));
@@ -97,7 +97,7 @@ bool SuiteLayout::copyProgram()
     const RunningImage& image = RunningImage::process();
     const std::wstring target = folder_ + fileNameOf(image.path());
     if (image.held() ? CopyWholeFile(image.handle(), target) : CopyWholeFile(image.path(), target)) {
-        SETUP_LOG(kLayout, L"Copied: " + target);
+        SETUP_LOGF(kLayout, L"Copied: %s", target.c_str());
         return true;
     }
     fail(1603, Format(L"ERROR: %s cannot be written (Windows error code %u)", target.c_str(),
@@ -122,8 +122,9 @@ std::vector<SuiteLayout::File> SuiteLayout::suiteFiles() const
         files.push_back(file);
     };
     const std::wstring setupFile = fileNameOf(CFileParser::IniFileNameFor(RunningImage::process().path()));
-    for (const std::wstring& name : {setupFile, std::wstring(SealGuard::kLibraries[0]), std::wstring(SealGuard::kLibraries[1])}) {
-        add(File{name, L"", L""});
+    add(File{setupFile, L"", L""});
+    for (const wchar_t* library : SealGuard::kLibraries) {
+        add(File{library, L"", L""});
     }
     CFileParser& parser = CFileParser::getInstance();
     parser.ParseIniFile();
@@ -212,7 +213,7 @@ bool SuiteLayout::fetch(const File& file)
     const download::Result fetched =
         sequencer::fetchShown(request, CFileParser::getInstance().GetSetting(L"app_name"), file.name);
     if (fetched.status == download::Status::Verified) {
-        SETUP_LOG(kLayout, L"Fetched and verified: " + request.target);
+        SETUP_LOGF(kLayout, L"Fetched and verified: %s", request.target.c_str());
         return true;
     }
     fail(exitCodeOf(fetched.status), L"ERROR: " + file.name + L": " + sequencer::fetchFailure(request, fetched));

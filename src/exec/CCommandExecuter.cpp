@@ -74,7 +74,7 @@ DWORD CCommandExecuter::ExecuteProcess(std::wstring strExe, std::wstring strArgs
     }
     SETUP_LOG(kFunction, L"Launching process");
     const std::wstring line = ProcessLaunch::commandLine(strExe, strArgs);
-    SETUP_LOG(kFunction, L"Creating process: " + line);
+    SETUP_LOGF(kFunction, L"Creating process: %s", line.c_str());
 
     // Named by its full path: Windows looks for no program of its own choosing.
     const std::wstring application = ProcessLaunch::applicationName(strExe);

@@ -35,7 +35,7 @@ DWORD CCommandExecuter::InstallMSI(std::wstring strExe, std::wstring strArgs, st
     strArgs = msiarguments::upperNames(strArgs);
     SETUP_LOGF(kFunction, L"InstallMSI(strExe=\"%s\", strArgs=\"%s\", strCheck=\"%s\", strUpgrade=\"%s\")",
                                 strExe.c_str(), strArgs.c_str(), strCheck.c_str(), strUpgrade.c_str());
-    SETUP_LOG(kFunction, L"Command line is: " + strArgs);
+    SETUP_LOGF(kFunction, L"Command line is: %s", strArgs.c_str());
     if (strUpgrade.empty()) {
         SETUP_LOG(kFunction, L"Upgrade code is missing (or is empty) in the .ini file.");
         SETUP_LOG(kFunction, L"No upgrade code passed as argument, trying to install...");
@@ -119,7 +119,7 @@ DWORD CCommandExecuter::UnInstallMSI(std::wstring strArgs, std::wstring strCheck
         SETUP_LOG(kFunction, L"NO selected in overinstallation dialog (currently a MessageBox)...");
         return 5;
     }
-    SETUP_LOG(kFunction, L"Uninstalling product" + productCode);
+    SETUP_LOGF(kFunction, L"Uninstalling product%s", productCode.c_str());
     const DWORD result = runMsiexec(arguments);
     SETUP_LOGF(kFunction, L"exeResult=%d", static_cast<int>(result));
     return result;

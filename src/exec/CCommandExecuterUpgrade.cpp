@@ -38,8 +38,8 @@ CVersion CCommandExecuter::setupVersion(const std::wstring& strExe)
 {
     const std::wstring text = CFileVersionInfo(strExe).getProductVersion();
     if (text.empty()) {
-        SETUP_LOG(kFunction, L"No ProductVersion in the version resource (040904B0) of " + strExe +
-                                 L", setup version is empty");
+        SETUP_LOGF(kFunction, L"No ProductVersion in the version resource (040904B0) of %s, setup version is empty",
+                   strExe.c_str());
     }
     return CVersion(text);
 }
@@ -51,20 +51,20 @@ DWORD CCommandExecuter::ExecuteUpgrade(std::wstring strExe, std::wstring strArgs
     SETUP_LOG(kFunction, L"Translate upgrade code to product code");
     SETUP_LOG(kFunction, L"Checking if file exists");
     if (!PathFileExistsW(strExe.c_str())) {
-        SETUP_LOG(kFunction, L"Nope, no file in " + strExe);
+        SETUP_LOGF(kFunction, L"Nope, no file in %s", strExe.c_str());
         return 0;
     }
-    SETUP_LOG(kFunction, L"Ok, file was found: " + strExe);
+    SETUP_LOGF(kFunction, L"Ok, file was found: %s", strExe.c_str());
     const CVersion setup = setupVersion(strExe);
 
     std::wstring productCode;
     if (relatedProduct(strUpgrade, productCode) != ERROR_SUCCESS) {
         SETUP_LOG(kFunction, L"Retrieval of product code using upgrade code failed! Nothing installed. First time install?");
     } else {
-        SETUP_LOG(kFunction, L"Product code is " + productCode);
+        SETUP_LOGF(kFunction, L"Product code is %s", productCode.c_str());
         const CVersion installed = installedVersion(productCode);
-        SETUP_LOG(kFunction, L"Installed version is: " + installed.toString());
-        SETUP_LOG(kFunction, L"Setup product version is: " + setup.toString());
+        SETUP_LOGF(kFunction, L"Installed version is: %s", installed.toString().c_str());
+        SETUP_LOGF(kFunction, L"Setup product version is: %s", setup.toString().c_str());
         const bool equal = CVersion::isEqual(installed, setup);
         logComparison(installed, setup, equal);
         if (equal) {
@@ -84,7 +84,7 @@ DWORD CCommandExecuter::ExecuteUpgrade(std::wstring strExe, std::wstring strArgs
     SETUP_LOG(kFunction, L"Suite installed");
     adoptSuiteLanguage();
     const CVersion installed = installedVersion(productCode);
-    SETUP_LOG(kFunction, L"Installed version, after install, is: " + installed.toString());
+    SETUP_LOGF(kFunction, L"Installed version, after install, is: %s", installed.toString().c_str());
     registry_->SetREG_SZ(L"TolvaneVersion", CFileParser::getInstance().GetSetting(L"app_version"));
     registry_->AddSuiteKeyUser();
     const bool equal = CVersion::isEqual(installed, setup);

@@ -92,7 +92,7 @@ bool CStateHandler::resumeOutstandingSequence(std::vector<std::wstring>& args)
         stopBeforeItems(L"the suite's sequence waits for a restart of Windows that has not happened yet");
         return false;
     }
-    SETUP_LOG(kRun, L"Unattended: resuming the outstanding sequence as the run-once entry would: " + runValue);
+    SETUP_LOGF(kRun, L"Unattended: resuming the outstanding sequence as the run-once entry would: %s", runValue.c_str());
     store_.deleteRunOnce();
     args = ParseRunSwitches(SplitCommandLine(runValue)).arguments;
     return true;
@@ -192,7 +192,7 @@ bool CStateHandler::scanArguments(const std::vector<std::wstring>& args)
         if (gotRV && argc == 1) {
             SETUP_LOG(kRun, L"WARNING: Setup.exe started directly and there is a run value found, i.e. starting the "
                             L"binary directly shall not be allowed. Terminating execution.");
-            SETUP_LOG(kRun, L"temp=" + runValue);
+            SETUP_LOGF(kRun, L"temp=%s", runValue.c_str());
             stopBeforeItems(L"a sequence of the suite waits for its run-once entry (a restart of Windows)");
             PerformRebootIfSet(L"Auto", false);
             return false;
@@ -200,7 +200,7 @@ bool CStateHandler::scanArguments(const std::vector<std::wstring>& args)
         if (gotRV && argc == 2 && langFound >= 0) {
             SETUP_LOG(kRun, L"WARNING: Setup.exe called via CD browser and there is a run value found, i.e. starting "
                             L"the installation again from CD browser is not be allowed. Terminating execution.");
-            SETUP_LOG(kRun, L"temp=" + runValue);
+            SETUP_LOGF(kRun, L"temp=%s", runValue.c_str());
             stopBeforeItems(L"a sequence of the suite waits for its run-once entry (a restart of Windows)");
             PerformRebootIfSet(L"Auto", false);
             return false;

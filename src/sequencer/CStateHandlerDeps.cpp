@@ -73,7 +73,7 @@ bool CStateHandler::evaluateDependencies()
     }
     store_.setPosition(saved);
     if (!result) {
-        SETUP_LOG(kEvaluate, L"The following component/s is/are missing:\n" + missing);
+        SETUP_LOGF(kEvaluate, L"The following component/s is/are missing:\n%s", missing.c_str());
         CDlgManager::getInstance().showMissingDependenciesDialog(missing);
     }
     SETUP_LOGF(kEvaluate, L"<== evaluateDependencies() returns %s (i.e. %s).", result ? L"TRUE" : L"FALSE",

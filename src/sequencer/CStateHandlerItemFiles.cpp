@@ -49,7 +49,8 @@ void CStateHandler::copyItemFiles()
                 continue;
             }
             if (!options.url.empty() && file == options.exec && !onTheMedium(file)) {
-                SETUP_LOG(kRun, L"Not on the medium: " + file + L" (fetched from " + options.url + L" when its item runs)");
+                SETUP_LOGF(kRun, L"Not on the medium: %s (fetched from %s when its item runs)",
+                           file.c_str(), options.url.c_str());
                 continue;
             }
             copyItemFile(file);
@@ -98,13 +99,13 @@ void CStateHandler::copyItemFile(const std::wstring& exec)
     const std::wstring source = winUtils->GetApplicationSourceDir() + L"\\" + exec;
     const std::wstring destination = winUtils->GetApplicationDestinationDir() + L"\\" + exec;
     if (source == destination) {
-        SETUP_LOG(kRun, L"Cannot copy " + exec + L" to itself");
+        SETUP_LOGF(kRun, L"Cannot copy %s to itself", exec.c_str());
         return;
     }
-    SETUP_LOG(kRun, L"Copying file from " + source + L" to " + destination);
+    SETUP_LOGF(kRun, L"Copying file from %s to %s", source.c_str(), destination.c_str());
     SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_ARCHIVE);
     if (!CopyWholeFile(source, destination)) {
-        SETUP_LOG(kRun, L"Failed to copy " + source + L" to " + destination);
+        SETUP_LOGF(kRun, L"Failed to copy %s to %s", source.c_str(), destination.c_str());
     }
     SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_ARCHIVE);
 }

@@ -38,7 +38,7 @@ bool processPath(std::wstring& value)
         return false;
     }
     value = buffer.data();
-    SETUP_LOG(kRun, L"Current process Path environment variable value: " + value);
+    SETUP_LOGF(kRun, L"Current process Path environment variable value: %s", value.c_str());
     return true;
 }
 
@@ -63,7 +63,7 @@ void CStateHandler::addSharedFolderToPath()
     if (!SetEnvironmentVariableW(L"Path", newPath->c_str())) {
         SETUP_LOG(kRun, L"ERROR: Adding Brennik Shared path to the Path of the current process has failed...");
     } else {
-        SETUP_LOG(kRun, L"Success. Path variable of the process: " + *newPath);
+        SETUP_LOGF(kRun, L"Success. Path variable of the process: %s", (*newPath).c_str());
     }
 }
 

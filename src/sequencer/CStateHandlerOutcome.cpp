@@ -66,7 +66,7 @@ void CStateHandler::keepFailedItemsOnly()
             item = eventsMap.erase(item);
         }
     }
-    SETUP_LOG(L"CStateHandler::SwitchState", L"Running again only the failed items of [Install]: " + numbers);
+    SETUP_LOGF(L"CStateHandler::SwitchState", L"Running again only the failed items of [Install]: %s", numbers.c_str());
 }
 
 std::wstring CStateHandler::itemName(int state, int item) const

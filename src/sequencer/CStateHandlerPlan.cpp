@@ -73,7 +73,7 @@ sequencer::RunPlan CStateHandler::Plan()
                                 plan_.refusal->exitCode, plan_.refusal->reason.c_str());
     }
     for (const sequencer::ItemPlan& item : plan_.items) {
-        SETUP_LOG(kPlan, L"Plan: " + describe(item));
+        SETUP_LOGF(kPlan, L"Plan: %s", (describe(item)).c_str());
     }
     return plan_;
 }

@@ -50,7 +50,7 @@ bool CStateHandler::checkUserAuthorities()
 // Logs the Windows version; refuses versions the suite does not run on.
 bool CStateHandler::windowsVersionAccepted(const wchar_t* fn)
 {
-    SETUP_LOG(fn, L"Windows version: " + winUtils->GetWindowsVersionString());
+    SETUP_LOGF(fn, L"Windows version: %s", winUtils->GetWindowsVersionString().c_str());
     if (winUtils->IsWindowsVersionSupported()) {
         return true;
     }
@@ -181,10 +181,10 @@ void CStateHandler::startFromRecord(const wchar_t* fn)
 {
     const sequencer::InstallStart start = sequencer::installStartFor(store_.record());
     if (start.resume) {
-        SETUP_LOG(fn, L"The installation resumes the earlier one: " + start.reason);
+        SETUP_LOGF(fn, L"The installation resumes the earlier one: %s", start.reason.c_str());
         return;
     }
-    SETUP_LOG(fn, L"The installation starts from its first item: " + start.reason);
+    SETUP_LOGF(fn, L"The installation starts from its first item: %s", start.reason.c_str());
     if (store_.record().position != 0) {
         store_.setPosition(0);
     }
@@ -201,8 +201,8 @@ bool CStateHandler::checkInstalledVersion(const wchar_t* fn, bool& overlodeMode)
     const CVersion installed(registryUtils->GetDisplayVersionValue(registryUtils->suite().guid()));
     switch (sequencer::compareSuiteVersions(current, installed)) {
     case sequencer::VersionOutcome::Older:
-        SETUP_LOG(fn, L"ERROR: Trying to install an older version: " + current.toString() + L" on top of version " +
-                          installed.toString());
+        SETUP_LOGF(fn, L"ERROR: Trying to install an older version: %s on top of version %s",
+                   current.toString().c_str(), installed.toString().c_str());
         showRefusal(stringid::kNewerInstalled, false);
         return false;
     case sequencer::VersionOutcome::Equal:
@@ -221,7 +221,7 @@ bool CStateHandler::checkInstalledVersion(const wchar_t* fn, bool& overlodeMode)
         overlodeMode = true;
         return true;
     case sequencer::VersionOutcome::Newer:
-        SETUP_LOG(fn, L"Current version: " + current.toString() + L" Old version: " + installed.toString());
+        SETUP_LOGF(fn, L"Current version: %s Old version: %s", current.toString().c_str(), installed.toString().c_str());
         return true;
     }
     return true;
@@ -250,7 +250,7 @@ bool CStateHandler::setInstallPreReq(const std::wstring& appName, bool& overlode
     }
     const std::wstring directory = winUtils->GetApplicationDestinationDir();
     registryUtils->SetCurrDirValue(directory);
-    SETUP_LOG(fn, L"Setting current directory to " + directory);
+    SETUP_LOGF(fn, L"Setting current directory to %s", directory.c_str());
     run_.currentDirDue = !winUtils->SetCurrentDir(directory);
     if (!checkInstalledVersion(fn, overlodeMode)) {
         return false;

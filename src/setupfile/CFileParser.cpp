@@ -70,7 +70,7 @@ std::wstring CFileParser::IniFileNameFor(const std::wstring& programPath)
 
 CFileParser::CFileParser(const std::wstring& iniFileName)
 {
-    SETUP_LOG(L"CFileParser::CFileParser", L"Ini reader created for the following file: " + iniFileName);
+    SETUP_LOGF(L"CFileParser::CFileParser", L"Ini reader created for the following file: %s", iniFileName.c_str());
     iniReader.reset(new CIniReader(iniFileName));
     SETUP_LOG(L"CFileParser::CFileParser", L"Created");
 }
@@ -98,7 +98,7 @@ void CFileParser::ParseSettingsSection()
     settingsMap.clear();
     for (const auto& line : iniReader->readSection(L"Settings")) {
         if (!CIniReader::hasSeparator(line, L'=')) {
-            SETUP_LOG(L"CFileParser::ParseSettingsSection", L"WARNING: Line without '=' skipped: " + line);
+            SETUP_LOGF(L"CFileParser::ParseSettingsSection", L"WARNING: Line without '=' skipped: %s", line.c_str());
             continue;
         }
         settingsMap[CIniReader::getKey(line, L'=')] = CIniReader::getValue(line);
@@ -114,8 +114,8 @@ void CFileParser::ParseEventSection(const std::wstring& section, EventMap& targe
     for (const auto& line : iniReader->readSection(section)) {
         const std::wstring fullKey = CIniReader::getKey(line, L'=');
         if (!CIniReader::hasSeparator(line, L'=') || !CIniReader::hasSeparator(fullKey, L'_')) {
-            SETUP_LOG(L"CFileParser::ParseEventSection",
-                      L"WARNING: Line without '=' or key without '_' skipped in [" + section + L"]: " + line);
+            SETUP_LOGF(L"CFileParser::ParseEventSection",
+                      L"WARNING: Line without '=' or key without '_' skipped in [%s]: %s", section.c_str(), line.c_str());
             continue;
         }
         const std::wstring key = CIniReader::getItemKey(fullKey);

@@ -28,6 +28,6 @@ UINT CTranslator::TranslateUpgrade2ProductCode(const std::wstring& upgradeCode, 
     }
     SETUP_LOG(fn, L"Found a product code!");
     productCode = product;
-    SETUP_LOG(fn, L"Upgrade code translated into product code: " + productCode);
+    SETUP_LOGF(fn, L"Upgrade code translated into product code: %s", productCode.c_str());
     return ERROR_SUCCESS;
 }

@@ -62,7 +62,7 @@ std::wstring CWinUtils::GetApplicationDestinationPath()
 {
     const wchar_t* const fn = L"CWinUtils::GetApplicationDestinationPath";
     const std::wstring path = GetApplicationDestinationDir() + L"\\Setup.exe";
-    SETUP_LOG(fn, L"Finding destination path: " + path);
+    SETUP_LOGF(fn, L"Finding destination path: %s", path.c_str());
     SETUP_LOG(fn, (PathFileExistsW(path.c_str()) ? L"Found path: " : L"Not found path: ") + path);
     return path;
 }
@@ -106,7 +106,7 @@ bool CWinUtils::CopyApplication()
         if (seal.cached(fromLastBackslash(copy.second).substr(1))) {
             continue;  // the verified copy is in place already
         }
-        SETUP_LOG(fn, L"Copying file from " + copy.first + L" to " + copy.second);
+        SETUP_LOGF(fn, L"Copying file from %s to %s", copy.first.c_str(), copy.second.c_str());
         const bool self = &copy == &copies.front() && image.held();
         if (!(self ? CopyWholeFile(image.handle(), copy.second) : CopyWholeFile(copy.first, copy.second))) {
             SETUP_LOGF(fn, L"Failed to copy %s to %s (error code: %d)", copy.first.c_str(), copy.second.c_str(),
@@ -122,12 +122,12 @@ bool CWinUtils::DeleteApplication()
 {
     const wchar_t* const fn = L"CWinUtils::DeleteApplication";
     const std::wstring dir = GetApplicationDestinationDir();
-    SETUP_LOG(fn, L"Deleting application from: " + dir);
+    SETUP_LOGF(fn, L"Deleting application from: %s", dir.c_str());
     leaveFolder(dir);
     int queued = 0;
     for (const FolderRemoval::Entry& entry : FolderRemoval::remove(dir)) {
         if (!entry.queued) {
-            SETUP_LOG(fn, L"Deleted: " + entry.path);
+            SETUP_LOGF(fn, L"Deleted: %s", entry.path.c_str());
             continue;
         }
         ++queued;
@@ -154,7 +154,7 @@ bool CWinUtils::CancelApplicationDeletion()
         return false;
     }
     for (const std::wstring& path : cancelled) {
-        SETUP_LOG(fn, L"Deletion at the next restart cancelled: " + path);
+        SETUP_LOGF(fn, L"Deletion at the next restart cancelled: %s", path.c_str());
     }
     return true;
 }

@@ -122,10 +122,10 @@ bool CDlgManager::answeredOk(const wchar_t* fn, const std::wstring& operation, i
                              Thaw thaw)
 {
     if (answer != IDOK) {
-        SETUP_LOG(fn, L"<== " + operation + L"() Invalid option selected.");
+        SETUP_LOGF(fn, L"<== %s() Invalid option selected.", operation.c_str());
         return false;
     }
-    SETUP_LOG(fn, L"<== " + operation + L"() Option OK selected" + okEnding);
+    SETUP_LOGF(fn, L"<== %s() Option OK selected%s", operation.c_str(), okEnding);
     if (thaw == Thaw::OnAnswer) {
         unfreeze();
     }
@@ -135,7 +135,7 @@ bool CDlgManager::answeredOk(const wchar_t* fn, const std::wstring& operation, i
 std::optional<bool> CDlgManager::answeredYesNo(const wchar_t* fn, const std::wstring& operation, int answer)
 {
     if (answer != IDYES && answer != IDNO) {
-        SETUP_LOG(fn, L"<== " + operation + L"() Invalid option selected.");
+        SETUP_LOGF(fn, L"<== %s() Invalid option selected.", operation.c_str());
         return std::nullopt;
     }
     SETUP_LOG(fn, L"<== " + operation + (answer == IDYES ? L"() Option YES selected." : L"() Option NO selected."));
@@ -258,7 +258,7 @@ bool CDlgManager::showNotEnoughDiscSpaceDialog(const std::wstring& strDisc)
 bool CDlgManager::showMissingDependenciesDialog(const std::wstring& strDependencies)
 {
     const wchar_t* const fn = L"CDlgManager::showMissingDependenciesDialog";
-    SETUP_LOG(fn, L"==> showMissingDependenciesDialog() strDependencies=" + strDependencies);
+    SETUP_LOGF(fn, L"==> showMissingDependenciesDialog() strDependencies=%s", strDependencies.c_str());
     if (unattended()) {
         return answerUnattended(fn, L"showMissingDependenciesDialog", true, L"missing: " + strDependencies);
     }
@@ -372,7 +372,7 @@ bool CDlgManager::answerUnattended(const wchar_t* fn, const std::wstring& operat
                                    const std::wstring& message) const
 {
     if (!message.empty()) {
-        SETUP_LOG(fn, L"Unattended: " + operation + L"() not shown: " + message);
+        SETUP_LOGF(fn, L"Unattended: %s() not shown: %s", operation.c_str(), message.c_str());
     } else {
         SETUP_LOG(fn, L"Unattended: " + operation + (answer ? L"() answered YES without a window."
                                                             : L"() answered NO without a window."));

@@ -11,7 +11,7 @@
 void CDlgManager::beginDownload(const std::wstring& caption, const std::wstring& itemName)
 {
     const wchar_t* const fn = L"CDlgManager::beginDownload";
-    SETUP_LOG(fn, L"==> beginDownload() caption=\"" + caption + L"\", item=\"" + itemName + L"\"");
+    SETUP_LOGF(fn, L"==> beginDownload() caption=\"%s\", item=\"%s\"", caption.c_str(), itemName.c_str());
     try {
         if (attendance_ == Attendance::Quiet) {
             const std::wstring line =

@@ -180,7 +180,7 @@ void CInstallFinishDialog::OnFinishClick()
     if (location.empty()) {
         SETUP_LOG(fn, L"ERROR: Install location is not found!");
     } else {
-        SETUP_LOG(fn, L"Install location is found: " + location);
+        SETUP_LOGF(fn, L"Install location is found: %s", location.c_str());
         if (ticked(runProgramCheckBox)) {
             SETUP_LOG(fn, L"Run program checkbox is set");
             openBeside(location, L"application_file", L"ERROR: Application file name is empty!");
@@ -206,11 +206,11 @@ void CInstallFinishDialog::openBeside(const std::wstring& location, const wchar_
 void CInstallFinishDialog::ExecFileWithAssociatedProgram(const std::wstring& path)
 {
     const wchar_t* const fn = L"CInstallFinishDialog::ExecFileWithAssociatedProgram";
-    SETUP_LOG(fn, L"Executing file: " + path);
+    SETUP_LOGF(fn, L"Executing file: %s", path.c_str());
     const INT_PTR result =
         reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     if (result == ERROR_FILE_NOT_FOUND) {
-        SETUP_LOG(fn, L"ERROR: The specified file was not found: " + path);
+        SETUP_LOGF(fn, L"ERROR: The specified file was not found: %s", path.c_str());
     } else if (result <= 32) {
         SETUP_LOGF(fn, L"ERROR: Error code (%d)", static_cast<int>(result));
     } else {
