@@ -163,4 +163,21 @@ TEST_F(SealCommand, RefusesWhatItCannotSealAndLeavesSetupUntouched)
     }
 }
 
+// A file its item fetches from the web needs a hash known before the download: sealing records
+// the author's copy, after which the medium may leave the file out; before the seal, and without
+// one, the check asks for sha256.
+TEST_F(SealCommand, AFetchedFileIsKnownByItsSealAlone)
+{
+    suite_.write(CheckFixture::cleanSuite() +
+                 L"[Repair]\r\nname_1=R\r\nmode_1=INSTALL\r\nexec_1=a.exe\r\nurl_1=https://example.com/a.exe\r\n");
+    const SetupCheckRun unsealed = SetupCheckRun::in(suite_.dir.path(), L"Setup.ini");
+    EXPECT_EQ(1u, unsealed.exitCode);
+    EXPECT_NE(std::wstring::npos, unsealed.output.find(L"error: url_1 without sha256")) << testing::PrintToString(unsealed.output);
+
+    ASSERT_EQ(0u, seal().exitCode);
+    DeleteFileW((suite_.dir / L"a.exe").c_str());
+    const SetupCheckRun sealed = SetupCheckRun::in(suite_.dir.path(), L"Setup.ini");
+    EXPECT_EQ(0u, sealed.exitCode) << testing::PrintToString(sealed.output);
+}
+
 }  // namespace

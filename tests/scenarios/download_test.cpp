@@ -157,6 +157,21 @@ TEST_F(DownloadTest, AServerThatIsNotThereFailsAtOnce)
                          L"NoConnection"));
 }
 
+// The person at the screen cancels the download through its window: the run's cancel, nothing of
+// the item runs and no later item either.
+TEST_F(DownloadTest, CancellingTheDownloadCancelsTheRun)
+{
+    const unsigned kDownloading = 175;
+    writeSuite(server().url(L"/fetched.exe?rate=20000"));
+    setup().start(L"");
+    answer(kDisconnectDevice, IDOK);
+    answer(kDownloading, IDCANCEL);
+    EXPECT_EQ(1u, setup().wait(kRunMs));
+    EXPECT_TRUE(itemsRun().empty());
+    EXPECT_EQ(1u, logged(L"Item 1 (Item f): the download of " + server().url(L"/fetched.exe?rate=20000") +
+                         L" was cancelled"));
+}
+
 // A file that no hash is known for is not fetched at all.
 TEST_F(DownloadTest, AFileWithoutAKnownHashIsNotFetched)
 {
