@@ -12,7 +12,7 @@
 # the three run one after the other, so that a drifting machine load reaches them alike.
 #
 #   bench/download_speed.sh [build folder]      (default build/)
-#   BENCH_MB=200 BENCH_ROUNDS=5 (the defaults) set the file's size and the number of rounds.
+#   BENCH_MB=200 BENCH_ROUNDS=7 (the defaults) set the file's size and the number of rounds.
 #
 # The build folder needs fetchfile.exe in bin/ (scripts/test.sh builds it; or
 # `cmake --build build --target fetchfile`). The files it makes are deleted at the end.
@@ -22,7 +22,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 bin=$build/bin
 mb=${BENCH_MB:-200}
-rounds=${BENCH_ROUNDS:-5}
+rounds=${BENCH_ROUNDS:-7}
 [ -f "$bin/fetchfile.exe" ] || { echo "missing $bin/fetchfile.exe (cmake --build $build --target fetchfile)" >&2; exit 2; }
 # The yardsticks are built by the build's own compiler, for the same bitness.
 cxx=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
@@ -78,6 +78,7 @@ engine() {
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+least() { sort -g | head -n 1; }
 echo "== $build, $mb MB over loopback (http), $rounds rounds, $(nproc) cores; the machine is shared: expect noise"
 # The file into the page cache, Wine's libraries loaded once.
 plain > /dev/null; pass > /dev/null; engine > /dev/null
@@ -91,8 +92,13 @@ a=$(median < "$work/plain.txt"); b=$(median < "$work/pass.txt"); c=$(median < "$
 echo "(a) plain download:        $a ms ($(tr '\n' ' ' < "$work/plain.txt"))"
 echo "(b) one SHA-256 pass:      $b ms ($(tr '\n' ' ' < "$work/pass.txt"))"
 echo "(c) engine, file verified: $c ms ($(tr '\n' ' ' < "$work/engine.txt"))"
+# The best round of each as well: what the work costs when the other loads of the machine leave it
+# alone (a median can flatter the engine when the plain download is the noisier one).
+awk -v a="$(least < "$work/plain.txt")" -v b="$(least < "$work/pass.txt")" -v c="$(least < "$work/engine.txt")" 'BEGIN {
+  m = a > b ? a : b
+  printf "best rounds: (a) %d, (b) %d, (c) %d ms: (c) / max(a, b) = %.2f\n", a, b, c, c / m }'
 awk -v a="$a" -v b="$b" -v c="$c" 'BEGIN {
   m = a > b ? a : b
   r = c / m
-  printf "(c) / max(a, b): %.2f (target <= 1.10); (c) / (a + b): %.2f\n", r, c / (a + b)
+  printf "medians: (c) / max(a, b) = %.2f (target <= 1.10); (c) / (a + b) = %.2f\n", r, c / (a + b)
   exit r <= 1.10 ? 0 : 1 }'

@@ -40,10 +40,16 @@ int wmain(int argc, wchar_t** argv)
         std::fprintf(stderr, "the request failed (error %lu)\n", GetLastError());
         return 1;
     }
+    // WinHTTP's own pattern, as the engine reads: what has arrived, up to the buffer's size.
     std::vector<char> buffer(64 * 1024);
     unsigned long long bytes = 0;
-    DWORD read = 0;
-    while (WinHttpReadData(request, buffer.data(), static_cast<DWORD>(buffer.size()), &read) && read > 0) {
+    DWORD available = 0;
+    while (WinHttpQueryDataAvailable(request, &available) && available > 0) {
+        DWORD read = 0;
+        const DWORD size = available < buffer.size() ? available : static_cast<DWORD>(buffer.size());
+        if (!WinHttpReadData(request, buffer.data(), size, &read) || read == 0) {
+            break;
+        }
         DWORD written = 0;
         WriteFile(file, buffer.data(), read, &written, nullptr);
         bytes += read;

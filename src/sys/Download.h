@@ -10,9 +10,10 @@
 
 // Fetches an item's file over http or https into a folder only administrators may write, and
 // hands it over only once its SHA-256 is the one expected: until then it is written beside the
-// target under a temporary name (the target's name and ".partial"), hashed in the same pass that
-// writes it, on a thread of its own while the next bytes arrive. A download that was cut, cancelled
-// or ended with Setup is continued from what the partial file holds, with a range request.
+// target under a temporary name (the target's name and ".partial"). The bytes arrive on a thread
+// of their own and are hashed on the caller's while the next ones arrive, in the pass that writes
+// them (the file is not read again). A download that was cut, cancelled or ended with Setup is
+// continued from what the partial file holds, with a range request.
 namespace download {
 
 struct Request {

@@ -14,17 +14,18 @@ class HttpSession;
 namespace download {
 
 // The transfer thread of a download: GETs the URL from the first byte the partial file lacks,
-// writes each piece to the file as it arrives and hands the bytes on to the hasher through the
-// pipe. After a failure that may pass it waits and tries again from where it stopped, as the
-// policy says; a server that does not continue where asked makes it start the file again.
+// writes what arrives to the file a buffer at a time (and what it has when an attempt ends) and
+// hands each buffer on to the hasher through the pipe. After a failure that may pass it waits and
+// tries again from where it stopped, as the policy says; a server that does not continue where
+// asked makes it start the file again.
 class DownloadTransfer {
 public:
     struct Outcome {
-        bool complete = false;           // the file is whole
+        bool complete = false;             // the file is whole
         Failure failure = Failure::Other;  // else why not,
-        Status status = Status::Failed;  // and what that means after the retries
-        DWORD error = ERROR_SUCCESS;     // the Windows or WinHTTP error, or the HTTP status
-        bool httpStatus = false;         // `error` is an HTTP status
+        Status status = Status::Failed;    // and what that means after the retries
+        DWORD error = ERROR_SUCCESS;       // the Windows or WinHTTP error, or the HTTP status
+        bool httpStatus = false;           // `error` is an HTTP status
         int retries = 0;
     };
 
@@ -41,8 +42,9 @@ public:
     // Waits until the thread has ended.
     void wait();
 
-    // While it runs, from any thread: the bytes of the file there are, the file's size when a
-    // response told it (else 0), and the bytes received over the network.
+    // While it runs, from any thread: how much of the file has come (what the partial file held
+    // and what was received since), the file's size when a response told it (else 0), and the
+    // bytes received over the network.
     unsigned long long position() const;
     unsigned long long total() const;
     unsigned long long received() const;

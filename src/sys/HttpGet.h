@@ -6,7 +6,7 @@
 
 // One GET of a session's URL, from a byte offset on (a range request when it is not 0): the
 // response's status and headers, then its body as it arrives. Another thread may end it at any
-// moment (abort()): a call that waits returns as soon as WinHTTP lets it.
+// moment (abort()): Windows ends a call that waits at once, Wine when the wait's time is up.
 class HttpGet {
 public:
     HttpGet(const HttpSession& session, unsigned long long from);

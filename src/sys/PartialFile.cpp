@@ -4,6 +4,10 @@ namespace download {
 
 namespace {
 
+// Written bytes are flushed to the disc this often: what the file holds survives a power loss, and
+// the flush before the rename has little left to do.
+constexpr unsigned long long kFlushEvery = 16 * 1024 * 1024;
+
 OVERLAPPED at(unsigned long long offset)
 {
     OVERLAPPED position{};
@@ -50,7 +54,17 @@ DWORD PartialFile::write(unsigned long long offset, const char* data, DWORD size
     if (!WriteFile(writer_.get(), data, size, &written, &position)) {
         return lastError();
     }
-    return written == size ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+    if (written != size) {
+        return ERROR_WRITE_FAULT;
+    }
+    unflushed_ += size;
+    if (unflushed_ >= kFlushEvery) {
+        unflushed_ = 0;
+        if (!FlushFileBuffers(writer_.get())) {
+            return lastError();
+        }
+    }
+    return ERROR_SUCCESS;
 }
 
 DWORD PartialFile::truncate()
@@ -59,6 +73,7 @@ DWORD PartialFile::truncate()
     if (!SetFilePointerEx(writer_.get(), start, nullptr, FILE_BEGIN) || !SetEndOfFile(writer_.get())) {
         return lastError();
     }
+    unflushed_ = 0;
     return ERROR_SUCCESS;
 }
 

@@ -25,7 +25,8 @@ public:
     unsigned long long sizeAtOpen() const { return sizeAtOpen_; }
     const std::wstring& path() const { return path_; }
 
-    // The transfer's side. Each returns ERROR_SUCCESS or the Windows error.
+    // The transfer's side. Each returns ERROR_SUCCESS or the Windows error. What is written is
+    // flushed to the disc every few megabytes.
     DWORD write(unsigned long long offset, const char* data, DWORD size);
     DWORD truncate();  // back to no bytes
 
@@ -50,6 +51,7 @@ private:
     UniqueFile writer_;
     UniqueFile reader_;
     unsigned long long sizeAtOpen_ = 0;
+    unsigned long long unflushed_ = 0;
 };
 
 }  // namespace download

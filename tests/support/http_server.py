@@ -81,6 +81,35 @@ def parse_range(header, size):
     return start, min(end, size - 1)
 
 
+class FileBody:
+    """A served file, read as it is sent; `corrupt` changes its middle byte."""
+
+    def __init__(self, path, corrupt):
+        self.file = open(path, "rb")
+        self.size = os.fstat(self.file.fileno()).st_size
+        self.corrupt_at = self.size // 2 if corrupt else -1
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *details):
+        self.file.close()
+
+    def pieces(self, start, end, piece=CHUNK):
+        """The bytes from start to end (both included), in pieces of at most `piece` bytes."""
+        self.file.seek(start)
+        offset = start
+        while offset <= end:
+            data = self.file.read(min(piece, end + 1 - offset))
+            if not data:
+                return
+            if offset <= self.corrupt_at < offset + len(data):
+                at = self.corrupt_at - offset
+                data = data[:at] + bytes([data[at] ^ 0xFF]) + data[at + 1:]
+            yield data
+            offset += len(data)
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "SetupTestServer"
@@ -119,15 +148,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = os.path.realpath(os.path.join(state.root, name))
         if not path.startswith(os.path.realpath(state.root) + os.sep) or not os.path.isfile(path):
             return self.text(404, "no such file\n")
-        with open(path, "rb") as source:
-            data = source.read()
-        if query.get("corrupt"):
-            middle = len(data) // 2
-            data = data[:middle] + bytes([data[middle] ^ 0xFF]) + data[middle + 1:]
-        self.send_file(data, query, send_body)
+        with FileBody(path, bool(query.get("corrupt"))) as body:
+            self.send_file(body, query, send_body)
 
-    def send_file(self, data, query, send_body):
-        size = len(data)
+    def send_file(self, body, query, send_body):
+        size = body.size
         wanted = None if query.get("norange") else parse_range(self.headers.get("Range"), size)
         if wanted == "past":
             self.send_response(416)
@@ -151,25 +176,29 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         if not send_body:
             return
-        body = memoryview(data)[start:end + 1]
         if "cut" in query:
-            self.wfile.write(body[:int(query["cut"])])
+            self.send_pieces(body.pieces(start, min(end, start + int(query["cut"]) - 1)))
             return self.drop()
         if "stall" in query:
-            self.wfile.write(body[:int(query["stall"])])
-            self.wfile.flush()
+            self.send_pieces(body.pieces(start, min(end, start + int(query["stall"]) - 1)))
             return self.stall()
         if "rate" in query:
-            return self.send_slowly(body, int(query["rate"]))
-        for offset in range(0, len(body), CHUNK):
-            self.wfile.write(body[offset:offset + CHUNK])
+            rate = int(query["rate"])
+            return self.send_pieces(body.pieces(start, end, max(1, min(CHUNK, rate // 20))), rate)
+        if body.corrupt_at >= 0:
+            return self.send_pieces(body.pieces(start, end))
+        # The file as it is: the kernel copies it (through TLS, Python sends it itself).
+        self.wfile.flush()
+        self.connection.sendfile(body.file, start, end + 1 - start)
 
-    def send_slowly(self, body, rate):
-        piece = max(1, min(CHUNK, rate // 20))
-        for offset in range(0, len(body), piece):
-            self.wfile.write(body[offset:offset + piece])
-            self.wfile.flush()
-            time.sleep(piece / rate)
+    def send_pieces(self, pieces, rate=0):
+        """Sends the pieces, at about `rate` bytes a second when it is given."""
+        for piece in pieces:
+            self.wfile.write(piece)
+            if rate:
+                self.wfile.flush()
+                time.sleep(len(piece) / rate)
+        self.wfile.flush()
 
     def text(self, code, message):
         body = message.encode()
