@@ -169,13 +169,14 @@ TEST_F(SealCommand, RefusesWhatItCannotSealAndLeavesSetupUntouched)
 TEST_F(SealCommand, AFetchedFileIsKnownByItsSealAlone)
 {
     suite_.write(CheckFixture::cleanSuite() +
-                 L"[Repair]\r\nname_1=R\r\nmode_1=INSTALL\r\nexec_1=a.exe\r\nurl_1=https://example.com/a.exe\r\n");
+                 L"[Repair]\r\nname_1=R\r\nmode_1=INSTALL\r\nexec_1=b.exe\r\nurl_1=https://example.com/b.exe\r\n");
+    testfiles::writeBytes(suite_.dir / L"b.exe", "the fetched item");
     const SetupCheckRun unsealed = SetupCheckRun::in(suite_.dir.path(), L"Setup.ini");
     EXPECT_EQ(1u, unsealed.exitCode);
     EXPECT_NE(std::wstring::npos, unsealed.output.find(L"error: url_1 without sha256")) << testing::PrintToString(unsealed.output);
 
     ASSERT_EQ(0u, seal().exitCode);
-    DeleteFileW((suite_.dir / L"a.exe").c_str());
+    DeleteFileW((suite_.dir / L"b.exe").c_str());
     const SetupCheckRun sealed = SetupCheckRun::in(suite_.dir.path(), L"Setup.ini");
     EXPECT_EQ(0u, sealed.exitCode) << testing::PrintToString(sealed.output);
 }

@@ -31,7 +31,8 @@ std::wstring ombriskString(unsigned id, LANGID language)
 std::wstring fragment(const std::wstring& text)
 {
     std::wstring cut = text;
-    for (const wchar_t* placeholder : {L"[ProductName]", L"[CompanyName]", L"(ProductName)", L"(CompanyName)", L"%s"}) {
+    for (const wchar_t* placeholder : {L"[ProductName]", L"[CompanyName]", L"(ProductName)", L"(CompanyName)", L"%s",
+                                       L"%1", L"%2", L"%3"}) {
         for (size_t at = cut.find(placeholder); at != std::wstring::npos; at = cut.find(placeholder)) {
             cut.replace(at, wcslen(placeholder), L"\n");
         }
