@@ -6,8 +6,9 @@
 # each run as a whole command from outside (Wine's start included) with 1 and with 51 programs.
 # Per item = (T(51) - T(1)) / 50, with each T the median of the rounds; in each round the six
 # commands run one after the other, so that a drifting machine load reaches all of them alike.
-# Every item of Setup's has a condition (detect_N) that looks for a registry key that is not there,
-# so that each item is looked for, then run, as a suite that detects its components runs them.
+# Every item of Setup's has a condition (detect_N): the file its program creates (every chain's program
+# creates one), so that each item is looked for, found absent, run, and looked for again, as a suite
+# that detects its components runs them.
 # Targets: Setup / loop <= 1.05, Setup / NSIS < 1.
 #
 #   bench/peer_speed.sh [build folder] [rounds]      (default build/, 5 rounds)
@@ -45,13 +46,13 @@ for n in 1 51; do
     printf 'log_enabled=TRUE\r\nlog_filename=C:\\peer-bench-%d.log\r\nverbose=FALSE\r\n[Install]\r\n' "$n"
     for i in $(seq 1 "$n"); do
       printf 'name_%d=Item %d\r\nexec_%d=noop.exe\r\nmode_%d=INSTALL\r\n' "$i" "$i" "$i" "$i"
-      printf 'detect_%d=registry HKLM\\SOFTWARE\\PeerBench\\Item%d\\\r\n' "$i" "$i"
+      printf 'args_%d=C:\\peer-bench\\%d.done\r\ndetect_%d=file C:\\peer-bench\\%d.done\r\n' "$i" "$i" "$i" "$i"
     done
   } > "$media/Setup.ini"
   {
     printf 'Unicode true\nTarget %s\nOutFile "chain%d.exe"\nSilentInstall silent\n' "$target" "$n"
     printf 'RequestExecutionLevel user\nSection\n'
-    for _ in $(seq 1 "$n"); do printf "  ExecWait '\"\$EXEDIR\\\\noop.exe\"'\n"; done
+    for i in $(seq 1 "$n"); do printf "  ExecWait '\"\$EXEDIR\\\\noop.exe\" C:\\\\peer-bench\\\\%d.done'\n" "$i"; done
     printf 'SectionEnd\n'
   } > "$work/tools/chain$n.nsi"
   (cd "$work/tools" && makensis -V1 "chain$n.nsi" >/dev/null)
@@ -76,6 +77,11 @@ wine64=/usr/lib/wine/wine64
 clean() {  # what a finished run of Setup leaves behind would make the next one a maintenance run
   "$wine64" regedit /s "$(winpath "$work/tools/clean.reg")"
   rm -rf "$prefix/drive_c/windows/Installer/$suite"
+  fresh_files
+}
+fresh_files() {  # each chain's programs create their files anew
+  rm -rf "$prefix/drive_c/peer-bench"
+  mkdir -p "$prefix/drive_c/peer-bench"
 }
 
 # timed <name> <command...>: runs the command, appends its wall milliseconds to <name>.ms.
@@ -89,7 +95,7 @@ timed() {
 }
 setup_run() { (cd "$work/setup$1" && wine Setup.exe /quiet); }
 nsis_run() { (cd "$work/tools" && wine "chain$1.exe" /S); }
-loop_run() { (cd "$work/tools" && wine runner.exe "$(winpath "$work/tools/loop$1.txt")" "$1" noop.exe); }
+loop_run() { (cd "$work/tools" && wine runner.exe "$(winpath "$work/tools/loop$1.txt")" "$1" noop.exe 'C:\peer-bench\%N.done'); }
 
 echo "== $bits-bit build $build: Setup /quiet, NSIS ExecWait ($target) and a CreateProcess loop, 1 and 51 programs, $rounds rounds"
 clean; setup_run 1 || true; nsis_run 1 || true; loop_run 1 || true  # warm-up: the files into the page cache
@@ -97,7 +103,9 @@ for _ in $(seq 1 "$rounds"); do
   for n in 1 51; do
     clean
     timed "setup$n" setup_run "$n"
+    fresh_files
     timed "nsis$n" nsis_run "$n"
+    fresh_files
     timed "loop$n" loop_run "$n"
   done
 done
@@ -112,6 +120,19 @@ for side in setup nsis loop; do
     "$(median < "$work/${side}1.ms")" "$(median < "$work/${side}51.ms")" \
     "$(tr '\n' ' ' < "$work/${side}1.ms")" "$(tr '\n' ' ' < "$work/${side}51.ms")"
 done
+# The steadier figures, each from inside its own process (last round, 51 programs): Setup's log from one
+# item's start to the next, and the runner's own clock around each start.
+python3 - "$prefix/drive_c/peer-bench-51.log" "$work/tools/loop51.txt" <<'PY'
+import re, sys
+def ms(line):
+    m = re.match(r"\d{8} (\d\d):(\d\d):(\d\d)\.(\d{3})", line)
+    return ((int(m[1]) * 60 + int(m[2])) * 60 + int(m[3])) * 1000 + int(m[4])
+starts = [ms(l) for l in open(sys.argv[1], encoding="latin-1") if ">>> Start of subitem" in l]
+setup = sorted(b - a for a, b in zip(starts, starts[1:]))
+loop = sorted(float(x) for x in open(sys.argv[2]).read().split()[3:])
+s, l = setup[len(setup) // 2], loop[len(loop) // 2]
+print(f"inside the processes, median per item: Setup {s} ms (its log), loop {l:.1f} ms (its clock), ratio {s / l:.3f}")
+PY
 setup=$(per_item setup); nsis=$(per_item nsis); loop=$(per_item loop)
 echo "per item: Setup $setup ms, NSIS $nsis ms, loop $loop ms"
 awk -v s="$setup" -v l="$loop" -v n="$nsis" 'BEGIN {

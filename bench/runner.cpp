@@ -6,6 +6,8 @@
 // it a console of its own in both cases).
 //
 //   runner.exe <result file> <count> <command line...>
+//
+// "%N" in the command line stands for the number of the start (1, 2, 3 ...).
 #include <windows.h>
 
 #include <cstdio>
@@ -42,6 +44,9 @@ int wmain(int argc, wchar_t** argv)
         LARGE_INTEGER cycleStart, cycleEnd;
         QueryPerformanceCounter(&cycleStart);
         std::wstring buffer = commandLine;
+        for (size_t at = buffer.find(L"%N"); at != std::wstring::npos; at = buffer.find(L"%N")) {
+            buffer.replace(at, 2, std::to_wstring(i + 1));
+        }
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info{};

@@ -64,6 +64,7 @@ DWORD CCommandExecuter::Execute(std::wstring strExe, std::wstring strWait, std::
 DWORD CCommandExecuter::ExecuteProcess(std::wstring strExe, std::wstring strArgs, bool bWaitFlag)
 {
     static const wchar_t* const kFunction = L"CCommandExecuter::ExecuteProcess";
+    const std::wstring written = strExe;
     strExe = upper(strExe);
     SETUP_LOGF(kFunction, L"ExecuteProcess(strExe=\"%s\", strArgs=\"%s\", bWaitFlag=\"%s\")", strExe.c_str(),
                                 strArgs.c_str(), boolText(bWaitFlag));
@@ -77,7 +78,7 @@ DWORD CCommandExecuter::ExecuteProcess(std::wstring strExe, std::wstring strArgs
     SETUP_LOGF(kFunction, L"Creating process: %s", line.c_str());
 
     // Named by its full path: Windows looks for no program of its own choosing.
-    const std::wstring application = ProcessLaunch::applicationName(strExe);
+    const std::wstring application = ProcessLaunch::applicationName(written);
     std::vector<wchar_t> buffer(line.begin(), line.end());
     buffer.push_back(L'\0');
     STARTUPINFOW startup = {};

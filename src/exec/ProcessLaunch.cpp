@@ -1,6 +1,7 @@
 #include "exec/ProcessLaunch.h"
 
 #include "base/FullPath.h"
+#include "base/TextCase.h"
 
 #include <vector>
 
@@ -69,13 +70,14 @@ std::wstring unquoted(const std::wstring& exe)
     return exe;
 }
 
-std::wstring applicationName(const std::wstring& upperExe)
+std::wstring applicationName(const std::wstring& written)
 {
-    const std::wstring exe = unquoted(upperExe);
+    const std::wstring exe = unquoted(written);
     if (exe.empty()) {
         return std::wstring();
     }
-    if (exe == L"MSIEXEC" || exe == L"MSIEXEC.EXE") {
+    const std::wstring upper = textcase::upper(exe);
+    if (upper == L"MSIEXEC" || upper == L"MSIEXEC.EXE") {
         const std::wstring system = systemFolder();
         return system.empty() ? std::wstring() : withBackslash(system) + L"msiexec.exe";
     }

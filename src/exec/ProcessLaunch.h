@@ -21,7 +21,9 @@ std::wstring unquoted(const std::wstring& exe);
 // - A bare name ("cmd.exe", "regsvr32"): looked up in the system folder, the Windows folder and
 //   the folders of PATH, in that order, ".exe" added when it has no extension; never in the
 //   folder Setup was started from, nor in the current folder.
-std::wstring applicationName(const std::wstring& upperExe);
+// The name is taken in any letter case; the file is named as the item writes it, which spares a
+// file system that tells letter cases apart (Wine's) a search of every folder on the way.
+std::wstring applicationName(const std::wstring& exe);
 
 // The command line: the program, one space, the arguments. A program named by a path stands in
 // quotation marks, so that Windows cannot take the start of a path with blanks for a program
