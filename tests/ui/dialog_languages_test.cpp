@@ -422,10 +422,14 @@ TEST_F(DialogLanguages, ProgressDialogTextFitsAndPictures)
 // item's line and the bytes line in the language's words and units, each within its control as
 // the Cancel button's text is, controls within the window, mirrored with right-to-left reading
 // (and the lines in a right-to-left embedding) for Arabic and Hebrew. Pictures are saved at every
-// density, the density in their names.
+// density, the density in their names. The window is laid out alike in either prefix; the 32-bit
+// prefix, whose windows are managed and slow to show, leaves the 36 languages to the 64-bit one.
 TEST_F(DialogLanguages, DownloadWindowTextsFitAndPictures)
 {
     SKIP_UNLESS_CONCURRENT_THREADS_RELIABLE();
+    if (!testplatform::onWin64Prefix()) {
+        GTEST_SKIP() << "every language is checked in the 64-bit prefix";
+    }
     for (const LANGID language : downloadCheckedLanguages()) {
         SCOPED_TRACE(testing::Message() << "language " << language);
         uitest::setLanguage(language);
