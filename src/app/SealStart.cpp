@@ -16,14 +16,6 @@ namespace {
 
 const wchar_t* const kFunction = L"SealStart::check";
 
-std::wstring withBackslash(std::wstring folder)
-{
-    if (!folder.empty() && folder.back() != L'\\') {
-        folder += L'\\';
-    }
-    return folder;
-}
-
 // The file the profile functions read for a name: a bare name in the Windows folder, any other
 // relative to the current folder.
 std::wstring profilePath(const std::wstring& name)

@@ -1,5 +1,6 @@
 #include "app/SuiteLayout.h"
 
+#include "base/FullPath.h"
 #include "base/SealRecord.h"
 #include "base/TextCase.h"
 #include "log/CLog.h"
@@ -19,14 +20,6 @@
 namespace {
 
 const wchar_t* const kLayout = L"SuiteLayout::write";
-
-std::wstring withBackslash(std::wstring folder)
-{
-    if (!folder.empty() && folder.back() != L'\\') {
-        folder += L'\\';
-    }
-    return folder;
-}
 
 std::wstring fileNameOf(const std::wstring& path)
 {

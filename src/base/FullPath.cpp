@@ -13,3 +13,11 @@ std::wstring FullPath(const std::wstring& fileName)
     full.resize(length < size ? length : 0);
     return full.empty() ? fileName : full;
 }
+
+std::wstring withBackslash(std::wstring folder)
+{
+    if (!folder.empty() && folder.back() != L'\\') {
+        folder += L'\\';
+    }
+    return folder;
+}

@@ -9,14 +9,6 @@ namespace ProcessLaunch {
 
 namespace {
 
-std::wstring withBackslash(std::wstring folder)
-{
-    if (!folder.empty() && folder.back() != L'\\') {
-        folder += L'\\';
-    }
-    return folder;
-}
-
 std::wstring systemFolder()
 {
     wchar_t system[MAX_PATH] = {};

@@ -138,6 +138,7 @@ private:
     void continueAfter(const sequencer::ItemStep& step, const std::wstring& reboot);
     [[noreturn]] void stopForBusyInstaller(int item, const std::wstring& name, DWORD result);
     [[noreturn]] void stopForDiskFull(int item, const std::wstring& name, const std::wstring& target);
+    [[noreturn]] void stopBeforeItem(int item, RunEnding ending);
     // Fetches the item's file when it is not in the permanent folder: false, with the result to
     // judge the item by, when it cannot be fetched; `held` keeps the verified file unchanged.
     bool fetchItemFile(const ItemOptions& fa, int item, UniqueFile& held, DWORD& result);

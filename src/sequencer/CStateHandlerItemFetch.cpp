@@ -81,10 +81,5 @@ void CStateHandler::stopForDiskFull(int item, const std::wstring& name, const st
     SETUP_LOGF(kRun, L"ERROR: Item %d (%s): the disc is full: %s could not be fetched; the run stops here, and the "
                            L"same command runs the item first",
                            item, name.c_str(), target.c_str());
-    store_.setPosition(item);
-    markItemJudged();
-    store_.markStopped();
-    closeSequenceDialog();
-    run_.ending = RunEnding::NoDiscSpace;
-    endRun(1);
+    stopBeforeItem(item, RunEnding::NoDiscSpace);
 }

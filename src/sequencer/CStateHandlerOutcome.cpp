@@ -117,11 +117,17 @@ void CStateHandler::stopForBusyInstaller(int item, const std::wstring& name, DWO
     SETUP_LOGF(kRun, L"Item %d (%s): Windows Installer is still busy (exit code %u) after %d retries; the run "
                            L"stops here, and the same command runs the item first",
                            item, name.c_str(), static_cast<unsigned>(result), sequencer::kBusyRetries);
+    stopBeforeItem(item, RunEnding::InstallerBusy);
+}
+
+// The run stops before the item, which stays the next to run: the same command runs it first.
+void CStateHandler::stopBeforeItem(int item, RunEnding ending)
+{
     store_.setPosition(item);
     markItemJudged();
     store_.markStopped();
     closeSequenceDialog();
-    run_.ending = RunEnding::InstallerBusy;
+    run_.ending = ending;
     endRun(1);
 }
 
