@@ -40,20 +40,31 @@ int wmain(int argc, wchar_t** argv)
         std::fprintf(stderr, "the request failed (error %lu)\n", GetLastError());
         return 1;
     }
-    // WinHTTP's own pattern, as the engine reads: what has arrived, up to the buffer's size.
-    std::vector<char> buffer(64 * 1024);
+    // WinHTTP's own pattern, as the engine reads: what has arrived, into a buffer of 256 KB that is
+    // written when full (as the engine writes), so that the file is not written 8 KB at a time.
+    std::vector<char> buffer(256 * 1024);
     unsigned long long bytes = 0;
+    DWORD filled = 0;
     DWORD available = 0;
+    auto flush = [&] {
+        DWORD written = 0;
+        WriteFile(file, buffer.data(), filled, &written, nullptr);
+        filled = 0;
+    };
     while (WinHttpQueryDataAvailable(request, &available) && available > 0) {
         DWORD read = 0;
-        const DWORD size = available < buffer.size() ? available : static_cast<DWORD>(buffer.size());
-        if (!WinHttpReadData(request, buffer.data(), size, &read) || read == 0) {
+        const DWORD room = static_cast<DWORD>(buffer.size()) - filled;
+        const DWORD size = available < room ? available : room;
+        if (!WinHttpReadData(request, buffer.data() + filled, size, &read) || read == 0) {
             break;
         }
-        DWORD written = 0;
-        WriteFile(file, buffer.data(), read, &written, nullptr);
+        filled += read;
         bytes += read;
+        if (filled == buffer.size()) {
+            flush();
+        }
     }
+    flush();
     CloseHandle(file);
     WinHttpCloseHandle(request);
     WinHttpCloseHandle(connection);
